@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace skm {
+
+class SchemaBackend;
+
+// A database connection held by its connection string. Opened for one task and closed again.
+// Not thread-safe: one thread at a time (a compare may run on a worker thread that owns it).
+class Connection {
+public:
+    Connection();
+    explicit Connection(QString connectionString);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& connectionString() const { return m_connectionString; }
+    // Closes an open connection before taking the new string.
+    void setConnectionString(const QString& connectionString);
+
+    // Fails with the provider's message.
+    void open();
+    // Closing a closed connection does nothing.
+    void close();
+    bool isOpen() const;
+
+    // Both open the connection first when it is closed.
+    QStringList listTableNames(bool withSystemTables);
+    QStringList listProcedureNames();
+
+    // The open backend; opens the connection when it is closed.
+    SchemaBackend& backend();
+
+private:
+    QString m_connectionString;
+    std::unique_ptr<SchemaBackend> m_backend;
+};
+
+} // namespace skm

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace skm {
+
+// Raw catalogue rows as one database backend reports them, with native types already mapped
+// onto ADO type codes. The shared rules (type table, size rule, unique field names,
+// auto-increment, index-row combination) are applied on top of these by TableObject and
+// ProcedureObject, so every backend yields the same records by the same rules.
+
+struct CatalogueTable {
+    QString name;
+    QString type; // "TABLE", "VIEW", "SYSTEM TABLE", "SYSTEM VIEW", ...
+};
+
+struct CatalogueColumn {
+    QString name;
+    int adoType = 0;
+    qint64 definedSize = 0;
+    int precision = 0;
+    int numericScale = 0;
+    // Empty when the backend does not expose the auto-increment property at all.
+    std::optional<bool> autoIncrement;
+};
+
+struct CatalogueIndexRow {
+    QString indexName;
+    QString columnName;
+    int ordinalPosition = 0;
+    bool primaryKey = false;
+    bool unique = false;
+    bool autoUpdate = true;
+};
+
+struct CatalogueParameter {
+    QString name;
+    int adoType = 0;
+    int direction = 0; // ADO value; outside 0..4 is rejected when read
+    int size = 0;
+    int precision = 0;
+    int numericScale = 0;
+};
+
+// One backend per connection. Not thread-safe; used by one thread at a time. Every failure is
+// an SkmError carrying the server's or driver's own message. Backends read the catalogue only.
+class SchemaBackend {
+public:
+    virtual ~SchemaBackend() = default;
+
+    virtual void open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // All catalogue rows, in the backend's order. The connection is open when these are called.
+    virtual std::vector<CatalogueTable> tables() = 0;
+    virtual QStringList procedures() = 0;
+    // Fails when the table cannot be opened (does not exist, no access).
+    virtual std::vector<CatalogueColumn> columns(const QString& table) = 0;
+    virtual std::vector<CatalogueIndexRow> indexRows(const QString& table) = 0;
+    // Fails when the provider cannot describe the parameters.
+    virtual std::vector<CatalogueParameter> parameters(const QString& procedure) = 0;
+};
+
+// Picks the backend by the Provider= entry of the connection string; fails with
+// "Unbekannter Provider: X" for a provider it does not know.
+std::unique_ptr<SchemaBackend> CreateSchemaBackend(const QString& connectionString);
+
+} // namespace skm
