@@ -1,0 +1,74 @@
+#include "schema/connectiondescription.h"
+
+#include "schema/connectionstring.h"
+#include "schema/namematch.h"
+
+#include <array>
+
+namespace skm {
+
+namespace {
+
+struct ConnectionEntries {
+    QString provider;
+    QString dataSource;
+    QString catalogue;
+};
+
+ConnectionEntries ReadEntries(const QString& connectionString) {
+    return {ConnectionStringValueOrEmpty(connectionString, QStringLiteral("PROVIDER")),
+            ConnectionStringValueOrEmpty(connectionString, QStringLiteral("DATA SOURCE")),
+            ConnectionStringValueOrEmpty(connectionString, QStringLiteral("INITIAL CATALOG"))};
+}
+
+QString ServerAndDatabase(const ConnectionEntries& entries) {
+    return QStringLiteral("Server: ") + UpperAscii(entries.dataSource) + QStringLiteral("\r\n") +
+           QStringLiteral("Datenbank: ") + UpperAscii(entries.catalogue);
+}
+
+QString DataSourceOnly(const ConnectionEntries& entries) {
+    return UpperAscii(entries.dataSource);
+}
+
+// One row per known provider: the provider's prefix (upper case), the name in the type text,
+// the info caption and how the info text is made.
+struct ProviderRow {
+    const char16_t* prefix;
+    const char16_t* typeName;
+    const char16_t* infoCaption;
+    QString (*infoText)(const ConnectionEntries&);
+};
+
+const std::array<ProviderRow, 5> kProviderRows{{
+    {u"SQLOLEDB", u"SQL-Server", u"Datenbankinfo:", ServerAndDatabase},
+    {u"MICROSOFT.JET.OLEDB", u"Microsoft Jet", u"Datenbank:", DataSourceOnly},
+    {u"MSDASQL", u"ODBC", u"DSN:", DataSourceOnly},
+    {u"SQLITE", u"SQLite", u"Datenbank:", DataSourceOnly},
+    {u"POSTGRESQL", u"PostgreSQL", u"Datenbankinfo:", ServerAndDatabase},
+}};
+
+} // namespace
+
+ConnectionDescription DescribeConnection(const QString& connectionString) {
+    const ConnectionEntries entries = ReadEntries(connectionString);
+    const QString upperProvider = UpperAscii(entries.provider);
+    for (const ProviderRow& row : kProviderRows) {
+        if (!upperProvider.startsWith(QString::fromUtf16(row.prefix)))
+            continue;
+        return {QString::fromUtf16(row.typeName) + QStringLiteral(" (") + entries.provider + u')',
+                QString::fromUtf16(row.infoCaption), row.infoText(entries)};
+    }
+    return {};
+}
+
+QString ConnectionTitle(const ConnectionDescription& description) {
+    QString info = description.infoText;
+    info.replace(QStringLiteral("\r\n"), QStringLiteral("-"));
+    return description.typeText + QStringLiteral("; ") + description.infoCaption + info;
+}
+
+QString ConnectionTitle(const QString& connectionString) {
+    return ConnectionTitle(DescribeConnection(connectionString));
+}
+
+} // namespace skm

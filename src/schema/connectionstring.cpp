@@ -1,0 +1,86 @@
+#include "schema/connectionstring.h"
+
+#include "schema/namematch.h"
+
+namespace skm {
+
+QStringList SplitConnectionString(const QString& text) {
+    return text.split(u';', Qt::KeepEmptyParts);
+}
+
+bool EntryHasKey(const QString& entry, const QString& key) {
+    const qsizetype length = key.size() + 1;
+    return entry.size() >= length && UpperAscii(entry.left(length)) == UpperAscii(key) + u'=';
+}
+
+std::optional<QString> ConnectionStringValue(const QString& text, const QString& key) {
+    std::optional<QString> value;
+    for (const QString& entry : SplitConnectionString(text))
+        if (EntryHasKey(entry, key))
+            value = entry.mid(key.size() + 1);
+    return value;
+}
+
+QString ConnectionStringValueOrEmpty(const QString& text, const QString& key) {
+    return ConnectionStringValue(text, key).value_or(QString());
+}
+
+namespace {
+
+bool IsPasswordKey(const QString& key) {
+    const QString upper = UpperAscii(key.trimmed());
+    return upper == u"PWD" || upper.endsWith(u"PASSWORD");
+}
+
+QChar ClosingCharFor(QChar opening) {
+    if (opening == u'{')
+        return u'}';
+    if (opening == u'"' || opening == u'\'')
+        return opening;
+    return QChar();
+}
+
+// Position just after the masked value that starts at `from`: the end of the entry, or for a
+// quoted or braced value the end of the entry that holds the closing character.
+qsizetype EndOfValue(const QString& text, qsizetype from) {
+    qsizetype start = from;
+    while (start < text.size() && text.at(start) == u' ')
+        ++start;
+    const QChar closing = start < text.size() ? ClosingCharFor(text.at(start)) : QChar();
+    qsizetype searchFrom = from;
+    if (!closing.isNull()) {
+        const qsizetype close = text.indexOf(closing, start + 1);
+        if (close >= 0)
+            searchFrom = close + 1;
+        else
+            return text.size();
+    }
+    const qsizetype semicolon = text.indexOf(u';', searchFrom);
+    return semicolon < 0 ? text.size() : semicolon;
+}
+
+} // namespace
+
+QString MaskConnectionPassword(const QString& text) {
+    QString result;
+    qsizetype position = 0;
+    while (position <= text.size()) {
+        qsizetype end = text.indexOf(u';', position);
+        if (end < 0)
+            end = text.size();
+        const qsizetype equals = text.indexOf(u'=', position);
+        if (equals >= 0 && equals < end && IsPasswordKey(text.mid(position, equals - position))) {
+            end = EndOfValue(text, equals + 1);
+            result += text.mid(position, equals + 1 - position) + QStringLiteral("***");
+        } else {
+            result += text.mid(position, end - position);
+        }
+        if (end >= text.size())
+            break;
+        result += u';';
+        position = end + 1;
+    }
+    return result;
+}
+
+} // namespace skm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace skm {
+
+// A connection string is text of ";"-separated entries. Quotes, braces and blanks are not
+// interpreted: a ";" inside quotes still ends an entry.
+
+// The entries in order; the text after the last ";" is the last entry (empty when the string
+// ends with ";"). An empty string gives one empty entry.
+QStringList SplitConnectionString(const QString& text);
+
+// The value of the last entry that begins with `key` + "=" (key compared after converting a to z
+// to upper case; no blank allowed before the key or around "="). The value is the rest of the
+// entry, unchanged. Empty optional when no entry has the key. Pure, reentrant.
+std::optional<QString> ConnectionStringValue(const QString& text, const QString& key);
+
+// The same with an empty text for a missing key.
+QString ConnectionStringValueOrEmpty(const QString& text, const QString& key);
+
+// True when the text begins with "key=" under the same rule.
+bool EntryHasKey(const QString& entry, const QString& key);
+
+// The connection string with the value of every password entry (PASSWORD, PWD, any key ending in
+// PASSWORD; blanks around the key allowed) replaced by "***". A value that starts with a quote or
+// a brace is masked up to its closing character, ";" inside included. This is the only form of a
+// connection string that may be shown in a caption, title, log line or message.
+QString MaskConnectionPassword(const QString& text);
+
+} // namespace skm

@@ -1,0 +1,78 @@
+#include "schema/connectionstring.h"
+
+#include <gtest/gtest.h>
+
+using namespace skm;
+
+TEST(SplitConnectionString, CutsAtEverySemicolonWithoutReadingQuotes) {
+    struct Case {
+        QString text;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {QString(), {QString()}},
+        {QStringLiteral("a=1"), {QStringLiteral("a=1")}},
+        {QStringLiteral("a=1;"), {QStringLiteral("a=1"), QString()}},
+        {QStringLiteral(";;b"), {QString(), QString(), QStringLiteral("b")}},
+        {QStringLiteral("Password=\"x;y\";b=2"),
+         {QStringLiteral("Password=\"x"), QStringLiteral("y\""), QStringLiteral("b=2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(SplitConnectionString(c.text), c.entries);
+    }
+}
+
+TEST(ConnectionStringValue, LastEntryWithTheKeyAtItsVeryStartWins) {
+    struct Case {
+        const char* text;
+        const char* key;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {"data source=a", "DATA SOURCE", QStringLiteral("a")},
+        {"Data Source=a;Data Source=b", "Data Source", QStringLiteral("b")},
+        {"Provider=X; Data Source=a", "DATA SOURCE", std::nullopt},
+        {"Data Source =a", "DATA SOURCE", std::nullopt},
+        {"Data Source= a=b \"c\"", "DATA SOURCE", QStringLiteral(" a=b \"c\"")},
+        {"Data Source=", "DATA SOURCE", QString()},
+        {"Data Sourc=a", "DATA SOURCE", std::nullopt},
+        {"DATA SOURCEX=a", "DATA SOURCE", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ConnectionStringValue(QString::fromUtf8(c.text), QString::fromUtf8(c.key)),
+                  c.value);
+    }
+}
+
+TEST(ConnectionStringValue, UpperCasesOnlyAtoZInKeys) {
+    // "ß" and "ä" are not upper-cased, so keys with them match only in the same case.
+    EXPECT_EQ(ConnectionStringValue(QStringLiteral("grüße=1"), QStringLiteral("GRüßE")),
+              QStringLiteral("1"));
+    EXPECT_FALSE(ConnectionStringValue(QStringLiteral("GRÜSSE=1"), QStringLiteral("grüße")));
+}
+
+TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
+    struct Case {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"Provider=PostgreSQL;Password=geheim;User ID=u",
+         "Provider=PostgreSQL;Password=***;User ID=u"},
+        {"password=a;PWD=b", "password=***;PWD=***"},
+        {"DRIVER={x};PWD={a;b};UID=u", "DRIVER={x};PWD=***;UID=u"},
+        {"Password='a;b'", "Password=***"},
+        {"Jet OLEDB:Database Password=x;Data Source=f.mdb",
+         "Jet OLEDB:Database Password=***;Data Source=f.mdb"},
+        {" Password =x;", " Password =***;"},
+        {"Provider=SQLite;Data Source=/tmp/a.db", "Provider=SQLite;Data Source=/tmp/a.db"},
+        {"Password={unclosed;rest", "Password=***"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MaskConnectionPassword(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked));
+    }
+}
