@@ -1,0 +1,35 @@
+#include "windows/mdilogform.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace skm {
+
+TMDILogForm::TMDILogForm(QWidget* parent) : QWidget(parent), m_memo(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("TMDILogForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Logfile"));
+    resize(645, 402);
+
+    m_memo->setObjectName(QStringLiteral("Memo"));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_memo);
+}
+
+void TMDILogForm::ShowLog(const QString& caption, const QStringList& lines) {
+    setWindowTitle(caption);
+    m_memo->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+QStringList TMDILogForm::Lines() const {
+    if (m_memo->document()->isEmpty())
+        return {};
+    return m_memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace skm

@@ -1,0 +1,39 @@
+#include "windows/mdilogform.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QtTest>
+
+using namespace skm;
+
+class TMDILogFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsSnapshotAndIsDestroyedOnClose();
+};
+
+void TMDILogFormTest::showsSnapshotAndIsDestroyedOnClose() {
+    QPointer<TMDILogForm> form = new TMDILogForm;
+    auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    QVERIFY(memo);
+    QVERIFY(memo->isReadOnly());
+    QCOMPARE(memo->toPlainText(), QString());
+    QCOMPARE(form->Lines(), QStringList());
+
+    QStringList lines{QStringLiteral("24.12.2001 09:05:07 : Vergleich starten"),
+                      QStringLiteral("24.12.2001 09:05:07 : "),
+                      QStringLiteral("24.12.2001 09:05:08 : <b>nicht fett</b>")};
+    form->ShowLog(QStringLiteral("Logfile: Vergleich a mit b"), lines);
+    lines << QStringLiteral("später"); // a snapshot: later lines do not reach the window
+    QCOMPARE(form->windowTitle(), QStringLiteral("Logfile: Vergleich a mit b"));
+    QCOMPARE(form->Lines(), lines.mid(0, 3));
+    QCOMPARE(memo->document()->blockCount(), 3);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->close();
+    QTRY_VERIFY(form.isNull());
+}
+
+QTEST_MAIN(TMDILogFormTest)
+#include "mdilogform_test.moc"
