@@ -1,8 +1,11 @@
+#include "cli/clirunner.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    std::fputs("Aufruf: skemora-cli compare QUELLE1 QUELLE2 [Optionen]\n", stderr);
-    return 2;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return skm::cli::CliRunner(stdout, stderr).run(arguments);
 }

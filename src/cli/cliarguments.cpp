@@ -1,0 +1,186 @@
+#include "cli/cliarguments.h"
+
+#include "schema/skmerror.h"
+
+namespace skm::cli {
+namespace {
+
+OutputFormat ParseFormat(const QString& value) {
+    if (value == u"table")
+        return OutputFormat::Table;
+    if (value == u"tsv")
+        return OutputFormat::Tsv;
+    if (value == u"json")
+        return OutputFormat::Json;
+    if (value == u"html")
+        throw SkmError(QStringLiteral("Das Format html ist in dieser Version nicht verfügbar "
+                                      "(der HTML-Export ist nicht eingebaut); erlaubt sind "
+                                      "table, tsv und json."));
+    throw SkmError(
+        QStringLiteral("Unbekanntes Format \"%1\"; erlaubt sind table, tsv und json.").arg(value));
+}
+
+// Walks the argument list once; options may stand before, between or after the sources.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const QStringList& arguments) : m_arguments(arguments) {}
+
+    CliArguments read() {
+        QStringList positional;
+        bool optionsEnded = false;
+        while (m_next < m_arguments.size()) {
+            const QString argument = m_arguments.at(m_next++);
+            if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+                positional.append(argument);
+                continue;
+            }
+            if (argument == u"--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (argument == u"--help" || argument == u"-h") {
+                m_result.request = CliArguments::Request::Help;
+                return m_result;
+            }
+            if (argument == u"--version") {
+                m_result.request = CliArguments::Request::Version;
+                return m_result;
+            }
+            readOption(argument);
+        }
+        takeCommand(positional);
+        return m_result;
+    }
+
+private:
+    void readOption(const QString& argument) {
+        // "--name=value" is the same as "--name value".
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        m_inlineValue = equals < 0 ? std::optional<QString>() : argument.mid(equals + 1);
+
+        CompareOptions& options = m_result.options;
+        if (name == u"--no-tables")
+            switchOff(name, options.CheckTables);
+        else if (name == u"--sys-tables")
+            switchOn(name, options.CheckSysTables);
+        else if (name == u"--no-fields")
+            switchOff(name, options.CheckFields);
+        else if (name == u"--no-indexes")
+            switchOff(name, options.CheckIndizes);
+        else if (name == u"--no-procedures")
+            switchOff(name, options.CheckProcedures);
+        else if (name == u"--no-params")
+            switchOff(name, options.CheckParam);
+        else if (name == u"--quiet" || name == u"-q")
+            switchOn(name, m_result.quiet);
+        else if (name == u"--exclude")
+            options.ExclusionPrefixes.append(nonEmptyValue(name));
+        else if (name == u"--format")
+            m_result.format = ParseFormat(value(name));
+        else if (name == u"--output" || name == u"-o")
+            setOnce(name, m_result.outputFile, nonEmptyValue(name));
+        else if (name == u"--log")
+            setOnce(name, m_result.logFile, nonEmptyValue(name));
+        else
+            throw SkmError(
+                QStringLiteral("Unbekannte Option \"%1\"; --help zeigt alle Optionen.").arg(name));
+    }
+
+    void switchOn(const QString& name, bool& flag) {
+        refuseInlineValue(name);
+        flag = true;
+    }
+    void switchOff(const QString& name, bool& flag) {
+        refuseInlineValue(name);
+        flag = false;
+    }
+    void refuseInlineValue(const QString& name) const {
+        if (m_inlineValue)
+            throw SkmError(QStringLiteral("Die Option %1 erwartet keinen Wert.").arg(name));
+    }
+
+    QString value(const QString& name) {
+        if (m_inlineValue)
+            return *m_inlineValue;
+        if (m_next >= m_arguments.size())
+            throw SkmError(QStringLiteral("Der Option %1 fehlt ihr Wert.").arg(name));
+        return m_arguments.at(m_next++);
+    }
+    QString nonEmptyValue(const QString& name) {
+        QString text = value(name);
+        if (text.isEmpty())
+            throw SkmError(QStringLiteral("Der Wert der Option %1 ist leer.").arg(name));
+        return text;
+    }
+    static void setOnce(const QString& name, QString& target, const QString& text) {
+        if (!target.isEmpty())
+            throw SkmError(QStringLiteral("Die Option %1 ist mehrfach angegeben.").arg(name));
+        target = text;
+    }
+
+    void takeCommand(const QStringList& positional) {
+        if (positional.isEmpty())
+            throw SkmError(
+                QStringLiteral("Kein Befehl angegeben. Aufruf: skemora-cli compare "
+                               "QUELLE1 QUELLE2 [Optionen]; --help zeigt alle Optionen."));
+        if (positional.first() != u"compare")
+            throw SkmError(
+                QStringLiteral("Unbekannter Befehl \"%1\"; der einzige Befehl ist compare.")
+                    .arg(positional.first()));
+        if (positional.size() < 3)
+            throw SkmError(QStringLiteral("compare erwartet zwei Quellen (QUELLE1 QUELLE2), "
+                                          "angegeben: %1.")
+                               .arg(positional.size() - 1));
+        if (positional.size() > 3)
+            throw SkmError(QStringLiteral("Überzähliges Argument \"%1\"; compare erwartet genau "
+                                          "zwei Quellen.")
+                               .arg(positional.at(3)));
+        m_result.source1 = positional.at(1);
+        m_result.source2 = positional.at(2);
+    }
+
+    const QStringList& m_arguments;
+    qsizetype m_next = 0;
+    std::optional<QString> m_inlineValue;
+    CliArguments m_result;
+};
+
+} // namespace
+
+CliArguments ParseCliArguments(const QStringList& arguments) {
+    return ArgumentReader(arguments).read();
+}
+
+QString CliHelpText() {
+    return QStringLiteral(
+        "Aufruf: skemora-cli compare QUELLE1 QUELLE2 [Optionen]\n"
+        "\n"
+        "Vergleicht die Schemata zweier Datenbanken mit derselben Vergleichslogik wie das\n"
+        "Programm skemora und gibt jeden Unterschied als eine Zeile aus.\n"
+        "\n"
+        "QUELLE ist ein Verbindungs-String (Provider=...;...), der Pfad einer vorhandenen\n"
+        "SQLite-Datei (kurz für Provider=SQLite;Data Source=PFAD) oder eine .udl-Datei.\n"
+        "Ein PostgreSQL-Verbindungs-String ohne Password nutzt PGPASSWORD oder ~/.pgpass.\n"
+        "\n"
+        "Optionen:\n"
+        "  --no-tables          Tabellenlisten nicht vergleichen\n"
+        "  --sys-tables         Systemtabellen einbeziehen\n"
+        "  --no-fields          Felder gleichnamiger Tabellen nicht vergleichen\n"
+        "  --no-indexes         Indexe gleichnamiger Tabellen nicht vergleichen\n"
+        "  --no-procedures      Procedurelisten nicht vergleichen\n"
+        "  --no-params          Parameter gleichnamiger Proceduren nicht vergleichen\n"
+        "  --exclude PRÄFIX     Tabellen und Proceduren mit diesem Namensanfang auslassen\n"
+        "                       (Groß-/Kleinschreibung egal; mehrfach angebbar)\n"
+        "  --format FORMAT      table (Vorgabe), tsv oder json\n"
+        "  --output DATEI       Ergebnis in DATEI statt auf die Standardausgabe schreiben\n"
+        "  --log DATEI          Protokoll des Vergleichs in DATEI schreiben (ohne Passwörter)\n"
+        "  --quiet, -q          nichts auf die Standardausgabe schreiben, kein Fortschritt\n"
+        "  --help, -h           diese Hilfe zeigen\n"
+        "  --version            Versionsnummer zeigen\n"
+        "\n"
+        "Rückgabewert: 0 keine Unterschiede, 1 Unterschiede gefunden, 2 Vergleich nicht\n"
+        "möglich (falsche Argumente, Verbindung nicht möglich, Namensliste nicht lesbar).\n");
+}
+
+} // namespace skm::cli

@@ -1,0 +1,155 @@
+#include "cli/clirunner.h"
+
+#include "cli/cliarguments.h"
+#include "cli/clicomparesink.h"
+#include "cli/comparereport.h"
+#include "cli/jsonwriter.h"
+#include "cli/sourceresolver.h"
+#include "cli/tablewriter.h"
+#include "cli/terminalprogress.h"
+#include "cli/tsvwriter.h"
+#include "schema/skmerror.h"
+#include "version_record_values.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace skm::cli {
+namespace {
+
+// "1.12 (Release: 126)" from the file version a.b.c.d.
+QString NumberedVersionText() {
+    const QStringList parts = QString::fromLatin1(version_values::FileVersion).split(u'.');
+    QString text = parts.value(0) + u'.' + parts.value(1);
+    if (parts.value(2).toInt() > 0)
+        text += QStringLiteral(" Beta ") + parts.value(2);
+    return text + QStringLiteral(" (Release: ") + parts.value(3) + u')';
+}
+
+// Server messages may span several lines; the error report is one line.
+QString OneLine(const QString& message) {
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    return QString(message).replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
+void WriteAll(std::FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QByteArray FormatReport(OutputFormat format, const CompareReport& report) {
+    switch (format) {
+    case OutputFormat::Tsv:
+        return WriteTsv(report);
+    case OutputFormat::Json:
+        return WriteJson(report);
+    case OutputFormat::Table:
+    case OutputFormat::Html:
+        break;
+    }
+    return WriteTable(report);
+}
+
+// Written to a temporary file beside the target and renamed into place on commit, so a
+// failure never leaves a partial file and never destroys an existing one.
+std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path) {
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw SkmError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                           .arg(path, file->errorString()));
+    return file;
+}
+
+void CommitTargetFile(QSaveFile& file, const QByteArray& bytes) {
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw SkmError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                           .arg(file.fileName(), file.errorString()));
+}
+
+QByteArray LogFileText(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) {
+        // A message may carry a CR of its own; in a text file it becomes a line break.
+        QString printable = line;
+        printable.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        text += printable;
+        text += u'\n';
+    }
+    return text.toUtf8();
+}
+
+void RunCompareEngine(const QString&, const QString&, const CompareOptions&, CompareSink&) {
+    throw SkmError(QStringLiteral("Der Vergleich ist in dieser Version noch nicht eingebaut."));
+}
+
+int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
+    const QString connection1 = ResolveSource(arguments.source1);
+    const QString connection2 = ResolveSource(arguments.source2);
+
+    std::unique_ptr<QSaveFile> outputFile;
+    if (!arguments.outputFile.isEmpty())
+        outputFile = OpenTargetFile(arguments.outputFile);
+    std::unique_ptr<QSaveFile> logFile;
+    if (!arguments.logFile.isEmpty())
+        logFile = OpenTargetFile(arguments.logFile);
+
+    std::optional<TerminalProgress> progress;
+    if (!arguments.quiet && isatty(fileno(errors)))
+        progress.emplace(errors);
+    CliCompareSink sink(progress ? &*progress : nullptr, logFile != nullptr);
+
+    std::optional<SkmError> failure;
+    try {
+        RunCompareEngine(connection1, connection2, arguments.options, sink);
+    } catch (const SkmError& error) {
+        failure = error;
+    }
+    progress.reset();
+    // The log of a failed run is kept too: it shows how far the run came.
+    if (logFile)
+        CommitTargetFile(*logFile, LogFileText(sink.logLines()));
+    if (failure)
+        throw *failure;
+
+    CompareReport report{connection1, connection2, arguments.options, sink.rows()};
+    const QByteArray bytes = FormatReport(arguments.format, report);
+    if (outputFile)
+        CommitTargetFile(*outputFile, bytes);
+    else if (!arguments.quiet)
+        WriteAll(out, bytes);
+    return report.rows.isEmpty() ? NoDifferences : DifferencesFound;
+}
+
+} // namespace
+
+int CliRunner::run(const QStringList& arguments) {
+    try {
+        const CliArguments parsed = ParseCliArguments(arguments);
+        switch (parsed.request) {
+        case CliArguments::Request::Help:
+            WriteAll(m_out, CliHelpText().toUtf8());
+            return NoDifferences;
+        case CliArguments::Request::Version:
+            WriteAll(m_out,
+                     (QStringLiteral("skemora-cli ") + NumberedVersionText() + u'\n').toUtf8());
+            return NoDifferences;
+        case CliArguments::Request::Compare:
+            break;
+        }
+        return Compare(parsed, m_out, m_errors);
+    } catch (const SkmError& error) {
+        printError(error.message());
+    } catch (const std::exception& error) {
+        printError(QString::fromLocal8Bit(error.what()));
+    }
+    return CompareFailed;
+}
+
+void CliRunner::printError(const QString& message) const {
+    WriteAll(m_errors, (QStringLiteral("skemora-cli: ") + OneLine(message) + u'\n').toUtf8());
+}
+
+} // namespace skm::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "compare/compareoptions.h"
+#include "compare/resultrow.h"
+
+#include <QList>
+#include <QString>
+
+namespace skm::cli {
+
+// Everything a finished compare hands to the output writers.
+struct CompareReport {
+    QString title1; // header of the DB 1 column
+    QString title2; // header of the DB 2 column
+    CompareOptions options;
+    QList<ResultRow> rows; // in the order the engine produced them
+};
+
+// The seven column headers: the five fixed ones and the two connection titles.
+QStringList ReportHeaders(const CompareReport& report);
+
+} // namespace skm::cli

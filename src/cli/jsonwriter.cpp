@@ -1,0 +1,48 @@
+#include "cli/jsonwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace skm::cli {
+namespace {
+
+QJsonObject OptionsObject(const CompareOptions& options) {
+    return QJsonObject{
+        {QStringLiteral("CheckTables"), options.CheckTables},
+        {QStringLiteral("CheckSysTables"), options.CheckSysTables},
+        {QStringLiteral("CheckFields"), options.CheckFields},
+        {QStringLiteral("CheckIndizes"), options.CheckIndizes},
+        {QStringLiteral("CheckProcedures"), options.CheckProcedures},
+        {QStringLiteral("CheckParam"), options.CheckParam},
+        {QStringLiteral("ExclusionPrefixes"),
+         QJsonArray::fromStringList(options.ExclusionPrefixes)},
+    };
+}
+
+QJsonObject RowObject(const ResultRow& row) {
+    static const char* const keys[ResultRow::ColumnCount] = {"level",     "object", "name", "entry",
+                                                             "entryName", "db1",    "db2"};
+    QJsonObject object;
+    for (int column = 0; column < ResultRow::ColumnCount; ++column)
+        object.insert(QLatin1String(keys[column]), row[column]);
+    return object;
+}
+
+} // namespace
+
+QByteArray WriteJson(const CompareReport& report) {
+    QJsonArray rows;
+    for (const ResultRow& row : report.rows)
+        rows.append(RowObject(row));
+    const QJsonObject root{
+        {QStringLiteral("title1"), report.title1},
+        {QStringLiteral("title2"), report.title2},
+        {QStringLiteral("options"), OptionsObject(report.options)},
+        {QStringLiteral("differences"), static_cast<qint64>(report.rows.size())},
+        {QStringLiteral("rows"), rows},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace skm::cli
