@@ -1,12 +1,15 @@
+#include "app/tmainform.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skemora"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("SKM"));
-    window.resize(681, 381);
-    window.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Skemora"));
+
+    skm::TMainForm mainForm(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    // The hidden update search window and the single-instance server join here with their
+    // own issues.
+    mainForm.show();
     return app.exec();
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/userinteraction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace skm {
+
+// The program's user interaction: real message boxes and file dialogs, modal to the parent.
+class WidgetUserInteraction final : public UserInteraction {
+public:
+    explicit WidgetUserInteraction(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    MessageAnswer ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    QString OpenFileName(const FileDialogRequest& request) override;
+    QString SaveFileName(const FileDialogRequest& request) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace skm
