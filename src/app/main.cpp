@@ -5,7 +5,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skemora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Skemora"));
 
     skm::TMainForm mainForm(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
     // The hidden update search window and the single-instance server join here with their

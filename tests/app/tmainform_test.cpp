@@ -4,6 +4,8 @@
 #include "recordinginteraction.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -92,7 +94,12 @@ private slots:
     void noDocumentsNeverStartsTimer();
     void registerSwitchClosesOnlyAsFirstArgument_data();
     void registerSwitchClosesOnlyAsFirstArgument();
-    void closeWaitsForRunningCompare();
+    void closeWaitsForRunningWork_data();
+    void closeWaitsForRunningWork();
+    void tileArrangesChildren_data();
+    void tileArrangesChildren();
+    void minimizeAndArrangeAll();
+    void editActionsWorkOnFocusedField();
     void toolbarVisibilityFollowsAction();
     void outlookBarChangesPage();
     void selectingTableNodeShowsItsWindow();
@@ -381,12 +388,28 @@ void TMainFormTest::registerSwitchClosesOnlyAsFirstArgument() {
     QCOMPARE(f.form.isVisible(), !closes);
 }
 
-void TMainFormTest::closeWaitsForRunningCompare() {
+void TMainFormTest::closeWaitsForRunningWork_data() {
+    QTest::addColumn<bool>("compare");
+    QTest::newRow("compare run") << true;
+    QTest::newRow("document load") << false;
+}
+
+void TMainFormTest::closeWaitsForRunningWork() {
+    QFETCH(bool, compare);
     Fixture f;
     f.form.show();
     QSignalSpy cancel(&f.form, &TMainForm::CancelRunningWork);
-    f.form.SetCompareRunning(true);
-    QVERIFY(!f.form.ExtraCompare->isEnabled()); // evaluated at once
+    const auto setRunning = [&](bool running) {
+        if (compare) {
+            f.form.SetCompareRunning(running);
+        } else {
+            f.form.SetDocumentLoading(running);
+        }
+    };
+    setRunning(true);
+    if (compare) {
+        QVERIFY(!f.form.ExtraCompare->isEnabled()); // evaluated at once
+    }
     QVERIFY(f.form.FileExit1->isEnabled());
 
     f.form.FileExit1->trigger();
@@ -394,8 +417,85 @@ void TMainFormTest::closeWaitsForRunningCompare() {
     QVERIFY(f.form.isVisible());
     QVERIFY(f.form.CloseRequested());
 
-    f.form.SetCompareRunning(false); // the run has ended
+    setRunning(false); // the work has ended
     QTRY_VERIFY(!f.form.isVisible());
+}
+
+void TMainFormTest::tileArrangesChildren_data() {
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("horizontal") << true;
+    QTest::newRow("vertical") << false;
+}
+
+void TMainFormTest::tileArrangesChildren() {
+    QFETCH(bool, horizontal);
+    Fixture f;
+    f.form.show();
+    KindWindow* a = f.AddChild(ChildKind::Browser, QStringLiteral("A"));
+    KindWindow* b = f.AddChild(ChildKind::Browser, QStringLiteral("B"));
+    (horizontal ? f.form.WindowTileHorizontal1 : f.form.WindowTileVertical1)->trigger();
+
+    const QRect area = f.form.MdiArea->viewport()->rect();
+    const QRect first = a->parentWidget()->geometry();
+    const QRect second = b->parentWidget()->geometry();
+    QVERIFY(!first.intersects(second));
+    QCOMPARE(first.united(second), area);
+    if (horizontal) { // one above the other, full width
+        QCOMPARE(first.width(), area.width());
+        QCOMPARE(second.width(), area.width());
+    } else { // side by side, full height
+        QCOMPARE(first.height(), area.height());
+        QCOMPARE(second.height(), area.height());
+    }
+}
+
+void TMainFormTest::minimizeAndArrangeAll() {
+    Fixture f;
+    f.form.show();
+    const QList<KindWindow*> windows = {f.AddChild(ChildKind::Browser, QStringLiteral("A")),
+                                        f.AddChild(ChildKind::Log, QStringLiteral("B"))};
+    f.form.WindowMinimizeAll1->trigger();
+    for (KindWindow* window : windows) {
+        QVERIFY(window->parentWidget()->isMinimized());
+    }
+    windows[0]->parentWidget()->move(100, 10);
+    f.form.WindowArrangeAll1->trigger();
+    // Lined up from the bottom left corner, in rows when the area is too narrow.
+    const QRect area = f.form.MdiArea->viewport()->rect();
+    const QRect first = windows[0]->parentWidget()->geometry();
+    const QRect second = windows[1]->parentWidget()->geometry();
+    QCOMPARE(first.bottomLeft(), area.bottomLeft());
+    QVERIFY(!first.intersects(second));
+    QVERIFY(area.contains(second));
+    if (first.width() + second.width() <= area.width()) {
+        QCOMPARE(second.topLeft(), first.topRight() + QPoint(1, 0));
+    } else {
+        QCOMPARE(second.bottomLeft(), first.topLeft() - QPoint(0, 1));
+    }
+}
+
+void TMainFormTest::editActionsWorkOnFocusedField() {
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    KindWindow* window = f.AddChild(ChildKind::Browser, QStringLiteral("A"));
+    auto* field = new QLineEdit(QStringLiteral("KUNDEN"), window);
+    field->show();
+    QApplication::setActiveWindow(&f.form);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    field->selectAll();
+    f.form.EditCut1->trigger();
+    QCOMPARE(field->text(), QString());
+    f.form.EditPaste1->trigger();
+    f.form.EditPaste1->trigger();
+    QCOMPARE(field->text(), QStringLiteral("KUNDENKUNDEN"));
+    field->setSelection(0, 3);
+    f.form.EditCopy1->trigger();
+    field->end(false);
+    f.form.EditPaste1->trigger();
+    QCOMPARE(field->text(), QStringLiteral("KUNDENKUNDENKUN"));
 }
 
 void TMainFormTest::toolbarVisibilityFollowsAction() {
