@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace skm {
 
 class SchemaBackend;
+class TableObject;
 
 // A database connection held by its connection string. Opened for one task and closed again.
 // Not thread-safe: one thread at a time (a compare may run on a worker thread that owns it).
@@ -22,9 +24,10 @@ public:
     // Closes an open connection before taking the new string.
     void setConnectionString(const QString& connectionString);
 
-    // Fails with the provider's message.
+    // Fails with the provider's message, or "Fehlende Connection oder ConnectionString"
+    // without a connection string. Opening an open connection does nothing.
     void open();
-    // Closing a closed connection does nothing.
+    // Closing a closed connection does nothing; open table objects on it are closed with it.
     void close();
     bool isOpen() const;
 
@@ -36,8 +39,14 @@ public:
     SchemaBackend& backend();
 
 private:
+    friend class TableObject;
+    // Open table objects are closed together with their connection.
+    void registerTable(TableObject* table);
+    void unregisterTable(TableObject* table);
+
     QString m_connectionString;
     std::unique_ptr<SchemaBackend> m_backend;
+    std::vector<TableObject*> m_openTables;
 };
 
 } // namespace skm

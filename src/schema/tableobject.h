@@ -15,6 +15,12 @@ class Connection;
 // descriptions on first use, both discarded when it closes.
 class TableObject {
 public:
+    TableObject() = default;
+    ~TableObject();
+    // Registered with its connection while open, so it is neither copied nor moved.
+    TableObject(const TableObject&) = delete;
+    TableObject& operator=(const TableObject&) = delete;
+
     // OpenTable: fails with the provider's message. Closes a previous opening first.
     void open(Connection& connection, const QString& tableName);
     void close();

@@ -1,0 +1,83 @@
+#include "schema/connection.h"
+
+#include "schema/datalink.h"
+#include "schema/schemabackend.h"
+#include "schema/skmerror.h"
+#include "schema/tableobject.h"
+
+#include <algorithm>
+
+namespace skm {
+
+Connection::Connection() = default;
+
+Connection::Connection(QString connectionString)
+    : m_connectionString(std::move(connectionString)) {}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    close();
+    m_connectionString = connectionString;
+}
+
+void Connection::open() {
+    if (isOpen())
+        return;
+    if (m_connectionString.isEmpty())
+        throw SkmError(QStringLiteral("Fehlende Connection oder ConnectionString"));
+    std::unique_ptr<SchemaBackend> backend =
+        CreateSchemaBackend(ResolveConnectionString(m_connectionString));
+    backend->open();
+    m_backend = std::move(backend);
+}
+
+void Connection::close() {
+    // Closing a table unregisters it, so work on a copy of the list.
+    const std::vector<TableObject*> tables = m_openTables;
+    for (TableObject* table : tables)
+        table->close();
+    if (m_backend) {
+        m_backend->close();
+        m_backend.reset();
+    }
+}
+
+bool Connection::isOpen() const {
+    return m_backend && m_backend->isOpen();
+}
+
+QStringList Connection::listTableNames(bool withSystemTables) {
+    QStringList names;
+    for (const CatalogueTable& table : backend().tables()) {
+        if (table.type == u"TABLE" || table.type == u"VIEW" ||
+            (withSystemTables && table.type == u"SYSTEM TABLE"))
+            names.append(table.name);
+    }
+    return names;
+}
+
+QStringList Connection::listProcedureNames() {
+    return backend().procedures();
+}
+
+SchemaBackend& Connection::backend() {
+    if (!isOpen()) {
+        m_backend.reset();
+        open();
+    }
+    return *m_backend;
+}
+
+void Connection::registerTable(TableObject* table) {
+    if (std::find(m_openTables.begin(), m_openTables.end(), table) == m_openTables.end())
+        m_openTables.push_back(table);
+}
+
+void Connection::unregisterTable(TableObject* table) {
+    std::erase(m_openTables, table);
+}
+
+} // namespace skm

@@ -1,0 +1,292 @@
+#include "schema/sqlitebackend.h"
+
+#include "schema/connectionstring.h"
+#include "schema/namematch.h"
+#include "schema/skmerror.h"
+#include "schema/sqlitetypemapping.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace skm {
+namespace {
+
+QString SqliteMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// One prepared statement, finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            throw SkmError(SqliteMessage(db));
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, const QString& value) {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+    }
+    bool step() {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw SkmError(SqliteMessage(m_db));
+        return false;
+    }
+    QString text(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    }
+    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+bool IsSystemTableName(const QString& name) {
+    return name.startsWith(u"sqlite_", Qt::CaseInsensitive);
+}
+
+// A raw column before the rowid-alias rule, which needs the whole table.
+struct ColumnRow {
+    QString name;
+    QString declaredType;
+    int primaryKeyPosition = 0;
+};
+
+struct IndexRow {
+    QString name;
+    bool unique = false;
+    bool primaryKey = false;
+    int position = 0;
+    QString column;
+};
+
+// An INTEGER PRIMARY KEY column of a rowid table aliases the rowid and counts up by itself.
+// A primary key that has its own index (WITHOUT ROWID tables, INTEGER PRIMARY KEY DESC) does not.
+std::vector<CatalogueColumn> MakeColumns(const std::vector<ColumnRow>& rows,
+                                         const std::vector<IndexRow>& indexRows) {
+    const auto keyColumns = std::count_if(
+        rows.begin(), rows.end(), [](const ColumnRow& row) { return row.primaryKeyPosition > 0; });
+    const bool keyHasIndex = std::any_of(indexRows.begin(), indexRows.end(),
+                                         [](const IndexRow& row) { return row.primaryKey; });
+    std::vector<CatalogueColumn> columns;
+    columns.reserve(rows.size());
+    for (const ColumnRow& row : rows) {
+        const AdoTypeInfo type = SqliteDeclaredTypeToAdo(row.declaredType);
+        CatalogueColumn column;
+        column.name = row.name;
+        column.adoType = type.adoType;
+        column.definedSize = type.definedSize;
+        column.precision = type.precision;
+        column.numericScale = type.numericScale;
+        column.autoIncrement = keyColumns == 1 && !keyHasIndex && row.primaryKeyPosition > 0 &&
+                               UpperAscii(row.declaredType.trimmed()) == u"INTEGER";
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// Index rows in the order of an index catalogue: unique indexes first, then by name and key
+// position.
+std::vector<CatalogueIndexRow> MakeIndexRows(std::vector<IndexRow> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) {
+        if (a.unique != b.unique)
+            return a.unique;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.position < b.position;
+    });
+    std::vector<CatalogueIndexRow> result;
+    result.reserve(rows.size());
+    for (const IndexRow& row : rows) {
+        CatalogueIndexRow out;
+        out.indexName = row.name;
+        out.columnName = row.column;
+        out.ordinalPosition = row.position;
+        out.primaryKey = row.primaryKey;
+        out.unique = row.unique;
+        out.autoUpdate = true;
+        result.push_back(std::move(out));
+    }
+    return result;
+}
+
+IndexRow ReadIndexRow(const Statement& statement, int first) {
+    IndexRow row;
+    row.name = statement.text(first);
+    row.unique = statement.integer(first + 1) != 0;
+    row.primaryKey = statement.text(first + 2) == u"pk";
+    row.position = statement.integer(first + 3) + 1;
+    row.column = statement.text(first + 4);
+    return row;
+}
+
+constexpr const char* kAllColumnsSql =
+    "SELECT m.name, p.name, p.type, p.pk FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+    "WHERE m.type IN ('table', 'view')";
+constexpr const char* kAllIndexRowsSql =
+    "SELECT m.name, il.name, il.\"unique\", il.origin, ii.seqno, ii.name "
+    "FROM sqlite_schema AS m, pragma_index_list(m.name) AS il, pragma_index_info(il.name) AS ii "
+    "WHERE m.type = 'table'";
+constexpr const char* kTableColumnsSql = "SELECT name, type, pk FROM pragma_table_info(?1)";
+constexpr const char* kTableIndexRowsSql =
+    "SELECT il.name, il.\"unique\", il.origin, ii.seqno, ii.name "
+    "FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii";
+constexpr const char* kTableExistsSql =
+    "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE "
+    "UNION ALL SELECT 1 WHERE lower(?1) IN ('sqlite_schema', 'sqlite_master')";
+
+} // namespace
+
+SqliteBackend::SqliteBackend(const QString& connectionString)
+    : m_path(ConnectionStringValueOrEmpty(connectionString, QStringLiteral("DATA SOURCE"))) {}
+
+SqliteBackend::~SqliteBackend() {
+    close();
+}
+
+void SqliteBackend::open() {
+    if (m_db)
+        return;
+    if (m_path.isEmpty())
+        throw SkmError(QStringLiteral("Keine SQLite-Datenbankdatei angegeben (Data Source)"));
+    if (!QFileInfo(m_path).isFile())
+        throw SkmError(
+            QStringLiteral("Die SQLite-Datenbankdatei '%1' wurde nicht gefunden").arg(m_path));
+    sqlite3* db = nullptr;
+    const QByteArray path = m_path.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? SqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw SkmError(message + QStringLiteral(": ") + m_path);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // The file is only read when the first statement runs; a file that is no database fails
+    // here and not later in the middle of a compare.
+    try {
+        Statement probe(db, "SELECT count(*) FROM sqlite_schema");
+        probe.step();
+    } catch (const SkmError& error) {
+        sqlite3_close(db);
+        throw SkmError(error.message() + QStringLiteral(": ") + m_path);
+    }
+    m_db = db;
+}
+
+void SqliteBackend::close() {
+    m_snapshots.clear();
+    m_single = {};
+    m_bulkLoaded = false;
+    m_tableReads = 0;
+    if (m_db) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+std::vector<CatalogueTable> SqliteBackend::tables() {
+    std::vector<CatalogueTable> result;
+    result.push_back({QStringLiteral("sqlite_schema"), QStringLiteral("SYSTEM TABLE")});
+    Statement statement(m_db, "SELECT name, type FROM sqlite_schema "
+                              "WHERE type IN ('table', 'view') ORDER BY rowid");
+    while (statement.step()) {
+        CatalogueTable table;
+        table.name = statement.text(0);
+        if (statement.text(1) == u"view")
+            table.type = QStringLiteral("VIEW");
+        else if (IsSystemTableName(table.name))
+            table.type = QStringLiteral("SYSTEM TABLE");
+        else
+            table.type = QStringLiteral("TABLE");
+        result.push_back(std::move(table));
+    }
+    return result;
+}
+
+std::vector<CatalogueColumn> SqliteBackend::columns(const QString& table) {
+    return snapshot(table).columns;
+}
+
+std::vector<CatalogueIndexRow> SqliteBackend::indexRows(const QString& table) {
+    return snapshot(table).indexRows;
+}
+
+std::vector<CatalogueParameter> SqliteBackend::parameters(const QString& procedure) {
+    throw SkmError(QStringLiteral("SQLite kennt keine gespeicherte Prozedur '%1'").arg(procedure));
+}
+
+const SqliteBackend::TableSnapshot& SqliteBackend::snapshot(const QString& table) {
+    ++m_tableReads;
+    if (m_tableReads > 1 && !m_bulkLoaded)
+        m_bulkLoaded = loadAllTables();
+    if (m_bulkLoaded) {
+        const auto found = m_snapshots.constFind(table);
+        if (found != m_snapshots.constEnd())
+            return *found;
+    }
+    // Not in the bulk read: a name in other letter case, the schema table itself, or a
+    // database whose bulk read failed (a broken view).
+    m_single = loadOneTable(table);
+    return m_single;
+}
+
+bool SqliteBackend::loadAllTables() {
+    QHash<QString, std::vector<ColumnRow>> columnRows;
+    QHash<QString, std::vector<IndexRow>> indexRows;
+    try {
+        Statement columns(m_db, kAllColumnsSql);
+        while (columns.step())
+            columnRows[columns.text(0)].push_back(
+                {columns.text(1), columns.text(2), columns.integer(3)});
+        Statement indexes(m_db, kAllIndexRowsSql);
+        while (indexes.step())
+            indexRows[indexes.text(0)].push_back(ReadIndexRow(indexes, 1));
+    } catch (const SkmError&) {
+        // One broken view spoils the bulk read; such a database is read table by table.
+        return false;
+    }
+    m_snapshots.reserve(columnRows.size());
+    for (auto it = columnRows.cbegin(); it != columnRows.cend(); ++it) {
+        std::vector<IndexRow> tableIndexRows = indexRows.take(it.key());
+        TableSnapshot& snapshot = m_snapshots[it.key()];
+        snapshot.columns = MakeColumns(it.value(), tableIndexRows);
+        snapshot.indexRows = MakeIndexRows(std::move(tableIndexRows));
+    }
+    return true;
+}
+
+SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& table) {
+    Statement exists(m_db, kTableExistsSql);
+    exists.bind(1, table);
+    if (!exists.step())
+        throw SkmError(QStringLiteral("no such table: %1").arg(table));
+
+    std::vector<ColumnRow> columnRows;
+    Statement columns(m_db, kTableColumnsSql);
+    columns.bind(1, table);
+    while (columns.step())
+        columnRows.push_back({columns.text(0), columns.text(1), columns.integer(2)});
+
+    std::vector<IndexRow> indexRows;
+    Statement indexes(m_db, kTableIndexRowsSql);
+    indexes.bind(1, table);
+    while (indexes.step())
+        indexRows.push_back(ReadIndexRow(indexes, 0));
+
+    TableSnapshot snapshot;
+    snapshot.columns = MakeColumns(columnRows, indexRows);
+    snapshot.indexRows = MakeIndexRows(std::move(indexRows));
+    return snapshot;
+}
+
+} // namespace skm

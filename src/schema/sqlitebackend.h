@@ -1,0 +1,48 @@
+#pragma once
+
+#include "schema/schemabackend.h"
+
+#include <QHash>
+
+struct sqlite3;
+
+namespace skm {
+
+// The embedded SQLite database named by "Data Source=". Opened read-only: a missing file is
+// an error and is never created. The first table read of a connection asks for that one table;
+// from the second on, all columns and index rows are read in bulk once and served from there.
+class SqliteBackend final : public SchemaBackend {
+public:
+    explicit SqliteBackend(const QString& connectionString);
+    ~SqliteBackend() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+
+    std::vector<CatalogueTable> tables() override;
+    QStringList procedures() override { return {}; }
+    std::vector<CatalogueColumn> columns(const QString& table) override;
+    std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
+    // SQLite has no stored procedures.
+    std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+
+private:
+    struct TableSnapshot {
+        std::vector<CatalogueColumn> columns;
+        std::vector<CatalogueIndexRow> indexRows;
+    };
+
+    const TableSnapshot& snapshot(const QString& table);
+    bool loadAllTables();
+    TableSnapshot loadOneTable(const QString& table);
+
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    int m_tableReads = 0;
+    bool m_bulkLoaded = false;
+    QHash<QString, TableSnapshot> m_snapshots;
+    TableSnapshot m_single;
+};
+
+} // namespace skm

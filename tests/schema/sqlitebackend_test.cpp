@@ -1,0 +1,341 @@
+#include "gtestprinters.h"
+#include "schema/connection.h"
+#include "schema/procedureobject.h"
+#include "schema/skmerror.h"
+#include "schema/tableobject.h"
+#include "sqlitetestdatabase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace skm;
+using skm::test::SqliteTestDatabase;
+using enum TFieldType;
+
+namespace {
+
+QString ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const SkmError& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QByteArray FileHash(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct FieldCase {
+    const char* column;
+    TFieldType type;
+    int size;
+    int precision;
+};
+
+} // namespace
+
+TEST(SqliteBackend, DeclaredTypesMapByTypeTableAndSizeRule) {
+    SqliteTestDatabase db(R"(CREATE TABLE t (
+        c_tiny TINYINT, c_small SMALLINT, c_big BIGINT, c_int INT, c_medium MEDIUMINT,
+        c_char CHAR(10), c_character CHARACTER(3), c_nchar NCHAR(10), c_vc VARCHAR(50),
+        c_vc_nolen VARCHAR, c_nvc NVARCHAR(20), c_text TEXT, c_clob CLOB,
+        c_real REAL, c_float FLOAT, c_double DOUBLE, c_dp DOUBLE PRECISION,
+        c_num NUMERIC(12,2), c_num2 NUMERIC(10, 2), c_dec DECIMAL(18,4), c_bool BOOLEAN,
+        c_date DATE, c_time TIME, c_dt DATETIME, c_ts TIMESTAMP,
+        c_bin BINARY(16), c_vbin VARBINARY(200), c_blob BLOB,
+        c_uuid UUID, c_guid GUID, c_uid UNIQUEIDENTIFIER, c_none,
+        c_aff_text VARYING CHARACTER(30), c_aff_real FLOATING, c_aff_num MONEY,
+        c_lower varchar(7)
+    );)");
+    Connection connection(db.connectionString());
+    TableObject table;
+    table.open(connection, "t");
+
+    const std::vector<FieldCase> cases = {
+        {"c_tiny", ftSmallint, 0, 0},
+        {"c_small", ftSmallint, 0, 0},
+        {"c_big", ftLargeint, 0, 0},
+        {"c_int", ftInteger, 0, 0},
+        {"c_medium", ftInteger, 0, 0},
+        {"c_char", ftFixedChar, 10, 0},
+        {"c_character", ftFixedChar, 3, 0},
+        {"c_nchar", ftWideString, 10, 0},
+        {"c_vc", ftString, 50, 0},
+        {"c_vc_nolen", ftString, 0, 0},
+        {"c_nvc", ftWideString, 20, 0},
+        {"c_text", ftMemo, 0, 0},
+        {"c_clob", ftMemo, 0, 0},
+        {"c_real", ftFloat, 0, 0},
+        {"c_float", ftFloat, 0, 0},
+        {"c_double", ftFloat, 0, 0},
+        {"c_dp", ftFloat, 0, 0},
+        {"c_num", ftBCD, 2, 12},
+        {"c_num2", ftBCD, 2, 10},
+        {"c_dec", ftBCD, 4, 18},
+        {"c_bool", ftBoolean, 0, 0},
+        {"c_date", ftDate, 0, 0},
+        {"c_time", ftTime, 0, 0},
+        {"c_dt", ftDateTime, 0, 0},
+        {"c_ts", ftDateTime, 0, 0},
+        {"c_bin", ftBytes, 16, 0},
+        {"c_vbin", ftVarBytes, 200, 0},
+        {"c_blob", ftBlob, 0, 0},
+        {"c_uuid", ftGuid, 38, 0},
+        {"c_guid", ftGuid, 38, 0},
+        {"c_uid", ftGuid, 38, 0},
+        {"c_none", ftVariant, 0, 0},
+        {"c_aff_text", ftMemo, 0, 0},
+        {"c_aff_real", ftFloat, 0, 0},
+        {"c_aff_num", ftBCD, 0, 0},
+        {"c_lower", ftString, 7, 0},
+    };
+    ASSERT_EQ(table.fields().size(), static_cast<qsizetype>(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const FieldDescription& field = table.fields()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(field.Name, cases[i].column);
+        EXPECT_EQ(field.DataType, cases[i].type) << cases[i].column;
+        EXPECT_EQ(field.Size, cases[i].size) << cases[i].column;
+        EXPECT_EQ(field.Precision, cases[i].precision) << cases[i].column;
+    }
+    EXPECT_EQ(table.findField("C_VC")->Size, 50);
+    EXPECT_FALSE(table.findField("c_v").has_value());
+}
+
+TEST(SqliteBackend, RowidAliasIsTheOnlyAutoIncrement) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE alias (id INTEGER PRIMARY KEY, n INTEGER);
+        CREATE TABLE counted (id integer primary key autoincrement, n INT);
+        CREATE TABLE big (id BIGINT PRIMARY KEY, n INTEGER);
+        CREATE TABLE norowid (id INTEGER PRIMARY KEY, n INTEGER) WITHOUT ROWID;
+        CREATE TABLE descending (id INTEGER PRIMARY KEY DESC, n INTEGER);
+        CREATE TABLE pair (a INTEGER, b INTEGER, PRIMARY KEY (a, b));
+        CREATE TABLE intkey (id INT PRIMARY KEY, n INTEGER);
+    )");
+    const std::vector<std::pair<const char*, TFieldType>> cases = {
+        {"alias", ftAutoInc},   {"counted", ftAutoInc},    {"big", ftLargeint},
+        {"norowid", ftInteger}, {"descending", ftInteger}, {"pair", ftInteger},
+        {"intkey", ftInteger},
+    };
+    // Each table once on a fresh connection and once more on a shared connection, whose later
+    // reads come from the bulk catalogue read.
+    Connection shared(db.connectionString());
+    for (const auto& [name, type] : cases) {
+        Connection fresh(db.connectionString());
+        for (Connection* connection : {&fresh, &shared}) {
+            TableObject table;
+            table.open(*connection, name);
+            EXPECT_EQ(table.fields()[0].DataType, type) << name;
+            EXPECT_EQ(table.fields()[1].DataType, ftInteger) << name;
+        }
+    }
+}
+
+TEST(SqliteBackend, TableTypesWithAndWithoutSystemTables) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE B (id INTEGER PRIMARY KEY AUTOINCREMENT, x);
+        CREATE TABLE A (x);
+        CREATE VIEW V AS SELECT x FROM A;
+        CREATE INDEX ix_a ON A (x);
+        INSERT INTO A VALUES (1), (2);
+        ANALYZE;
+    )");
+    Connection connection(db.connectionString());
+    EXPECT_EQ(connection.listTableNames(false), (QStringList{"B", "A", "V"}));
+    EXPECT_EQ(connection.listTableNames(true),
+              (QStringList{"sqlite_schema", "B", "sqlite_sequence", "A", "V", "sqlite_stat1"}));
+    EXPECT_TRUE(connection.listProcedureNames().isEmpty());
+
+    TableObject table;
+    table.open(connection, "sqlite_schema");
+    EXPECT_EQ(table.fields().size(), 5);
+    table.open(connection, "V");
+    EXPECT_EQ(table.fields()[0].Name, "x");
+    EXPECT_TRUE(table.indexNames().isEmpty());
+}
+
+TEST(SqliteBackend, IndexesOfKeysConstraintsAndStatements) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE t (A INTEGER, B TEXT, C TEXT, D TEXT UNIQUE, PRIMARY KEY (A, B));
+        CREATE INDEX ix_c_d ON t (C, D);
+        CREATE UNIQUE INDEX ux_c ON t (C DESC);
+    )");
+    Connection connection(db.connectionString());
+    TableObject table;
+    table.open(connection, "t");
+    EXPECT_EQ(table.indexNames(),
+              (QStringList{"sqlite_autoindex_t_1", "sqlite_autoindex_t_2", "ux_c", "ix_c_d"}));
+
+    struct IndexCase {
+        const char* name;
+        const char* fields;
+        std::uint8_t options;
+    };
+    const std::vector<IndexCase> cases = {
+        {"SQLITE_AUTOINDEX_T_1", "D", 0x02},
+        {"sqlite_autoindex_t_2", "A;B", 0x03},
+        {"UX_C", "C", 0x02},
+        {"ix_c_d", "C;D", 0x00},
+    };
+    for (const IndexCase& c : cases) {
+        const auto index = table.findIndex(c.name);
+        ASSERT_TRUE(index.has_value()) << c.name;
+        EXPECT_EQ(index->Fields, c.fields) << c.name;
+        EXPECT_EQ(index->Options.bits(), c.options) << c.name;
+        EXPECT_TRUE(index->Source.isEmpty());
+    }
+    EXPECT_FALSE(table.findIndex("ix_c").has_value());
+}
+
+TEST(SqliteBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE one (id INTEGER PRIMARY KEY, a VARCHAR(5), b NUMERIC(9,3) UNIQUE);
+        CREATE TABLE two (x TEXT, y BLOB, PRIMARY KEY (y, x)) WITHOUT ROWID;
+        CREATE INDEX ix_two ON two (x, y);
+        CREATE TABLE [x"; DROP TABLE one; --] (id INTEGER PRIMARY KEY, "we""ird" DATE);
+        CREATE VIEW broken AS SELECT * FROM one;
+    )");
+    const QStringList names{"one", "two", "x\"; DROP TABLE one; --", "ONE"};
+    Connection shared(db.connectionString());
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& name : names) {
+            Connection fresh(db.connectionString());
+            TableObject single, bulk;
+            single.open(fresh, name);
+            bulk.open(shared, name);
+            ASSERT_EQ(single.fields().size(), bulk.fields().size()) << name.toStdString();
+            for (qsizetype i = 0; i < single.fields().size(); ++i) {
+                EXPECT_EQ(single.fields()[i].Name, bulk.fields()[i].Name);
+                EXPECT_EQ(single.fields()[i].DataType, bulk.fields()[i].DataType);
+                EXPECT_EQ(single.fields()[i].Size, bulk.fields()[i].Size);
+            }
+            EXPECT_EQ(single.indexNames(), bulk.indexNames()) << name.toStdString();
+        }
+    }
+    Connection connection(db.connectionString());
+    TableObject table;
+    table.open(connection, "x\"; DROP TABLE one; --");
+    EXPECT_EQ(table.fields()[1].Name, "we\"ird");
+    EXPECT_EQ(table.fields()[1].DataType, ftDate);
+    EXPECT_TRUE(connection.listTableNames(false).contains("one"));
+}
+
+TEST(SqliteBackend, BrokenViewFailsAloneAndOtherTablesStayReadable) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE base (a INTEGER, b TEXT);
+        CREATE TABLE other (c REAL);
+        CREATE VIEW broken AS SELECT a, b FROM base;
+        DROP TABLE base;
+    )");
+    Connection connection(db.connectionString());
+    TableObject table;
+    for (int round = 0; round < 2; ++round) {
+        table.open(connection, "other");
+        EXPECT_EQ(table.fields()[0].DataType, ftFloat);
+        EXPECT_TRUE(ErrorOf([&] { table.open(connection, "broken"); }).contains("base"));
+        EXPECT_FALSE(table.isOpen());
+    }
+}
+
+TEST(SqliteBackend, ErrorsCarryAClearMessageAndNothingIsCreated) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.db");
+    Connection connection("Provider=SQLite;Data Source=" + missing);
+    EXPECT_TRUE(ErrorOf([&] { connection.open(); }).contains(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(ErrorOf([&] { connection.listTableNames(false); }).contains("nicht gefunden"));
+
+    const QString text = dir.filePath("text.db");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    Connection notDatabase("Provider=SQLite;Data Source=" + text);
+    EXPECT_TRUE(ErrorOf([&] { notDatabase.open(); }).contains("file is not a database"));
+    EXPECT_FALSE(notDatabase.isOpen());
+
+    EXPECT_EQ(ErrorOf([] { Connection("Provider=Oracle.Thing;Data Source=x").open(); }),
+              "Unbekannter Provider: Oracle.Thing");
+    EXPECT_EQ(ErrorOf([] { Connection().open(); }), "Fehlende Connection oder ConnectionString");
+    EXPECT_EQ(ErrorOf([] { Connection("Provider=SQLite").open(); }),
+              "Keine SQLite-Datenbankdatei angegeben (Data Source)");
+
+    SqliteTestDatabase db("CREATE TABLE a (x);");
+    Connection good(db.connectionString());
+    TableObject table;
+    EXPECT_EQ(ErrorOf([&] { table.open(good, "nope"); }), "no such table: nope");
+    EXPECT_FALSE(table.isOpen());
+}
+
+TEST(SqliteBackend, ProviderNameIsAPrefixInAnyCase) {
+    SqliteTestDatabase db("CREATE TABLE a (x);");
+    for (const char* provider : {"SQLite", "sqlite", "SQLITE.3", "sqlite3"}) {
+        Connection connection(QStringLiteral("Provider=") + provider + ";Data Source=" + db.path());
+        EXPECT_EQ(connection.listTableNames(false), QStringList{"a"});
+    }
+    Connection noProvider("Data Source=" + db.path());
+    EXPECT_EQ(noProvider.listTableNames(false), QStringList{"a"});
+}
+
+TEST(SqliteBackend, ReadingNeverChangesTheFile) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE a (id INTEGER PRIMARY KEY, v TEXT UNIQUE);
+        CREATE TABLE b (x INT);
+        CREATE VIEW w AS SELECT * FROM a;
+    )");
+    const QByteArray before = FileHash(db.path());
+    Connection connection(db.connectionString());
+    for (const QString& name : connection.listTableNames(true)) {
+        TableObject table;
+        table.open(connection, name);
+        table.indexNames();
+    }
+    connection.close();
+    EXPECT_EQ(FileHash(db.path()), before);
+}
+
+TEST(SqliteBackend, ClosingTheConnectionClosesItsTables) {
+    SqliteTestDatabase db("CREATE TABLE a (x INT);");
+    Connection connection(db.connectionString());
+    TableObject table;
+    table.open(connection, "a");
+    EXPECT_TRUE(connection.isOpen());
+    connection.close();
+    EXPECT_FALSE(table.isOpen());
+    EXPECT_TRUE(table.fields().isEmpty());
+    EXPECT_TRUE(ErrorOf([&] { table.indexNames(); }).contains("nicht geöffnet"));
+    table.open(connection, "a");
+    EXPECT_TRUE(connection.isOpen());
+}
+
+TEST(SqliteBackend, ParametersOfAnUnknownProcedureAreAnEmptyList) {
+    SqliteTestDatabase db("CREATE TABLE a (x INT);");
+    Connection connection(db.connectionString());
+    ProcedureObject procedure;
+    procedure.readParameters(&connection, "p;1");
+    EXPECT_TRUE(procedure.parameters().isEmpty());
+    EXPECT_EQ(procedure.procedureName(), "p;1");
+    EXPECT_EQ(ErrorOf([&] { procedure.readParameters(nullptr, "p"); }),
+              "Fehlende Connection oder ConnectionString");
+    Connection empty;
+    EXPECT_EQ(ErrorOf([&] { procedure.readParameters(&empty, "p"); }),
+              "Fehlende Connection oder ConnectionString");
+}
+
+TEST(SqliteBackend, DataLinkFileNamesTheDatabase) {
+    SqliteTestDatabase db("CREATE TABLE linked (x INT);");
+    QTemporaryDir dir;
+    const QString udl = dir.filePath("db.udl");
+    QFile file(udl);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" +
+               db.connectionString().toUtf8() + "\r\n");
+    file.close();
+    Connection connection("FILE NAME=" + udl);
+    EXPECT_EQ(connection.listTableNames(false), QStringList{"linked"});
+}

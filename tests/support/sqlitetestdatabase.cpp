@@ -1,0 +1,29 @@
+#include "sqlitetestdatabase.h"
+
+#include "schema/skmerror.h"
+
+#include <sqlite3.h>
+
+namespace skm::test {
+
+SqliteTestDatabase::SqliteTestDatabase(const QString& sql)
+    : m_path(m_dir.filePath(QStringLiteral("test.db"))) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(m_path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw SkmError(QStringLiteral("cannot create ") + m_path);
+    }
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw SkmError(message);
+}
+
+QString SqliteTestDatabase::connectionString() const {
+    return QStringLiteral("Provider=SQLite;Data Source=") + m_path;
+}
+
+} // namespace skm::test

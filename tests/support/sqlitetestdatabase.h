@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace skm::test {
+
+// A SQLite database file made from SQL text in its own temporary directory, removed with the
+// object. Usage:
+//   SqliteTestDatabase db("CREATE TABLE a (id INTEGER PRIMARY KEY);");
+//   skm::Connection connection(db.connectionString());
+class SqliteTestDatabase {
+public:
+    // Fails the running test (via an SkmError) when the SQL cannot be executed.
+    explicit SqliteTestDatabase(const QString& sql);
+
+    const QString& path() const { return m_path; }
+    // "Provider=SQLite;Data Source=<path>"
+    QString connectionString() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace skm::test
