@@ -8,6 +8,8 @@
 #include "cli/tablewriter.h"
 #include "cli/terminalprogress.h"
 #include "cli/tsvwriter.h"
+#include "schema/connectiondescription.h"
+#include "schema/datalink.h"
 #include "schema/skmerror.h"
 #include "version_record_values.h"
 
@@ -114,7 +116,9 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     if (failure)
         throw *failure;
 
-    CompareReport report{connection1, connection2, arguments.options, sink.rows()};
+    CompareReport report{ConnectionTitle(ResolveConnectionString(connection1)),
+                         ConnectionTitle(ResolveConnectionString(connection2)), arguments.options,
+                         sink.rows()};
     const QByteArray bytes = FormatReport(arguments.format, report);
     if (outputFile)
         CommitTargetFile(*outputFile, bytes);

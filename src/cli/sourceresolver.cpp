@@ -1,5 +1,6 @@
 #include "cli/sourceresolver.h"
 
+#include "schema/datalink.h"
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
 
@@ -26,9 +27,7 @@ QString ResolveSource(const QString& source) {
             throw SkmError(
                 QStringLiteral("\"%1\" ist ein Ordner, keine Datenbankdatei.").arg(source));
         if (UpperAscii(info.suffix()) == u"UDL")
-            throw SkmError(QStringLiteral("Datenverknüpfungsdateien (.udl) werden noch nicht "
-                                          "gelesen: \"%1\".")
-                               .arg(source));
+            return ReadDataLinkFile(source);
         return SqliteConnectionString(source);
     }
     if (source.contains(u'='))
