@@ -1,5 +1,6 @@
 #include "cli/clirunner.h"
 
+#include "app/versionrecord.h"
 #include "cli/cliarguments.h"
 #include "cli/clicomparesink.h"
 #include "cli/comparereport.h"
@@ -11,8 +12,8 @@
 #include "schema/connectiondescription.h"
 #include "schema/datalink.h"
 #include "schema/skmerror.h"
-#include "version_record_values.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <memory>
@@ -22,13 +23,12 @@
 namespace skm::cli {
 namespace {
 
-// "1.12 (Release: 126)" from the file version a.b.c.d.
+// "1.12 (Release: 126)": the numbered form with release part, as the about box shows it.
 QString NumberedVersionText() {
-    const QStringList parts = QString::fromLatin1(version_values::FileVersion).split(u'.');
-    QString text = parts.value(0) + u'.' + parts.value(1);
-    if (parts.value(2).toInt() > 0)
-        text += QStringLiteral(" Beta ") + parts.value(2);
-    return text + QStringLiteral(" (Release: ") + parts.value(3) + u')';
+    VersionRecord record;
+    record.LangId = QStringLiteral("0407");
+    record.ExeName = QCoreApplication::applicationFilePath();
+    return record.VersionText(VersionForm::NumberedWithRelease);
 }
 
 // Server messages may span several lines; the error report is one line.
