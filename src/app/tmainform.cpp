@@ -41,10 +41,12 @@ constexpr int WindowDataRole = Qt::UserRole;
 const QString TablesNode = QStringLiteral("Tabellen");
 const QString ProceduresNode = QStringLiteral("Proceduren");
 
-QTreeWidgetItem* FindItemOfWindow(QTreeWidget* tree, const QWidget* window) {
+// The top-level entry whose data is this window; compared by identity only, so it also works
+// while the window is being destroyed.
+QTreeWidgetItem* FindItemOfWindow(QTreeWidget* tree, const QObject* window) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = tree->topLevelItem(i);
-        if (TMainForm::WindowOfItem(item) == window) {
+        if (item->data(0, WindowDataRole).value<QObject*>() == window) {
             return item;
         }
     }
@@ -99,6 +101,9 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& programPath, Q
 }
 
 TMainForm::~TMainForm() {
+    for (const QMetaObject::Connection& watch : std::as_const(m_windowWatches)) {
+        disconnect(watch);
+    }
     // The MDI children unregister themselves while they are destroyed; they must find the
     // main window's lists still in place, so they go first.
     if (MdiArea != nullptr) {
@@ -736,12 +741,24 @@ QWidget* TMainForm::WindowOfItem(const QTreeWidgetItem* item) {
 void TMainForm::RegisterBrowserWindow(QWidget* window, const QString& title) {
     window->setWindowTitle(title);
     m_browserWindows.append(window);
+    ForgetWhenDestroyed(window);
+}
+
+void TMainForm::ForgetWhenDestroyed(QWidget* window) {
+    // A window destroyed without unregistering must not leave an entry that points to it.
+    QObject* object = window;
+    m_windowWatches.append(connect(window, &QObject::destroyed, this, [this, object] {
+        m_browserWindows.removeIf([object](const QWidget* w) { return w == object; });
+        delete FindItemOfWindow(DataBaseTree, object);
+        delete FindItemOfWindow(CompWinListView, object);
+    }));
 }
 
 QTreeWidgetItem* TMainForm::AddConnectionNode(QWidget* window) {
     auto* node = new QTreeWidgetItem(DataBaseTree, {window->windowTitle()});
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Checked);
+    node->setToolTip(0, window->windowTitle());
     node->setData(0, WindowDataRole, QVariant::fromValue<QObject*>(window));
     return node;
 }
@@ -754,6 +771,7 @@ void TMainForm::UnregisterBrowserWindow(QWidget* window) {
 void TMainForm::RegisterCompareWindow(QWidget* window) {
     auto* entry = new QTreeWidgetItem(CompWinListView, {window->windowTitle()});
     entry->setData(0, WindowDataRole, QVariant::fromValue<QObject*>(window));
+    ForgetWhenDestroyed(window);
 }
 
 void TMainForm::UnregisterCompareWindow(QWidget* window) {

@@ -37,7 +37,7 @@ class TMainForm : public QMainWindow {
 public:
     // arguments: the command line, argument 0 being the program (QCoreApplication::arguments()
     // in the program). programPath: the program's own full path.
-    explicit TMainForm(const QStringList& arguments, const QString& programPath,
+    explicit TMainForm(const QStringList& arguments = {}, const QString& programPath = {},
                        QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -136,7 +136,8 @@ public:
     // Appends a ticked connection node captioned with the window's caption, data = window.
     QTreeWidgetItem* AddConnectionNode(QWidget* window);
     // Removes the window from BrowserWindows and the connection node whose data is this window
-    // (with its child nodes).
+    // (with its child nodes). A registered window destroyed without this call is removed as
+    // well, so no entry ever points to a destroyed window.
     void UnregisterBrowserWindow(QWidget* window);
     // Appends an entry with the window's caption, data = window.
     void RegisterCompareWindow(QWidget* window);
@@ -203,6 +204,7 @@ private:
     void FillWindowMenu();
     void RunOnFocusWidget(const char* slot);
     void CompleteDeferredClose();
+    void ForgetWhenDestroyed(QWidget* window);
     QAction* NewAction(const QString& name, const QString& caption, const QString& shortcut,
                        const QString& hint);
 
@@ -210,6 +212,7 @@ private:
     QString m_programPath;
     QList<QWidget*> m_browserWindows;
     QList<QAction*> m_actions;
+    QList<QMetaObject::Connection> m_windowWatches;
     QMenu* m_windowMenu = nullptr;
     QTimer* m_actionUpdateTimer = nullptr;
     ActionListRules m_rules;

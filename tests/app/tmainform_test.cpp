@@ -90,6 +90,7 @@ private slots:
     void refreshShowsMessageForBrowserAndCompare();
     void unregisterBrowserWindowByIdentity();
     void unregisterCompareWindowByIdentity();
+    void destroyedWindowLeavesNoEntry();
     void commandLineQueuesDocuments();
     void noDocumentsNeverStartsTimer();
     void registerSwitchClosesOnlyAsFirstArgument_data();
@@ -321,6 +322,23 @@ void TMainFormTest::unregisterCompareWindowByIdentity() {
     f.form.UnregisterCompareWindow(second);
     QCOMPARE(TopLevelTexts(f.form.CompWinListView), QStringList{title});
     QCOMPARE(TMainForm::WindowOfItem(f.form.CompWinListView->topLevelItem(0)), first);
+}
+
+void TMainFormTest::destroyedWindowLeavesNoEntry() {
+    Fixture f;
+    f.form.show();
+    const QString title = QStringLiteral("gleich");
+    KindWindow* browser = f.AddBrowser(title);
+    KindWindow* keptBrowser = f.AddBrowser(title);
+    KindWindow* compare = f.AddChild(ChildKind::Compare, title);
+    f.form.RegisterCompareWindow(compare);
+
+    delete browser->parentWidget(); // closed without unregistering
+    delete compare->parentWidget();
+    QCOMPARE(f.form.DataBaseTree->topLevelItemCount(), 1);
+    QCOMPARE(TMainForm::WindowOfItem(f.form.DataBaseTree->topLevelItem(0)), keptBrowser);
+    QCOMPARE(f.form.BrowserWindows(), QList<QWidget*>{keptBrowser});
+    QCOMPARE(f.form.CompWinListView->topLevelItemCount(), 0);
 }
 
 void TMainFormTest::commandLineQueuesDocuments() {
