@@ -74,6 +74,8 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& programPath, Q
     g_instance = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("SKM"));
+    // The MDI children show this icon too, unless they carry their own.
+    setWindowIcon(ActionIcon(QStringLiteral("ExtraCompare")));
     resize(681, 381);
 
     CreateActions();

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -106,6 +107,7 @@ private slots:
     void selectingTableNodeShowsItsWindow();
     void saveButtonOnlySavesWhenEnabled();
     void closeActionClosesActiveChild();
+    void windowMenuListsChildren();
 };
 
 void TMainFormTest::startsWithFrameInGerman() {
@@ -592,6 +594,31 @@ void TMainFormTest::closeActionClosesActiveChild() {
     f.form.FileClose1->trigger();
     QTRY_VERIFY(second.isNull()); // destroyed, not hidden
     QVERIFY(!first.isNull());
+}
+
+void TMainFormTest::windowMenuListsChildren() {
+    Fixture f;
+    f.form.show();
+    f.AddChild(ChildKind::Browser, QStringLiteral("SQLite: a.db"));
+    f.AddChild(ChildKind::Compare, QStringLiteral("Vergleich"));
+    QMenu* menu = f.form.findChild<QMenu*>(QStringLiteral("Window1"));
+    QVERIFY(menu != nullptr);
+    emit menu->aboutToShow();
+
+    QStringList texts;
+    QList<bool> checked;
+    const QList<QAction*> items = menu->actions();
+    for (const QAction* item : items) {
+        texts.append(item->text());
+        checked.append(item->isChecked());
+    }
+    QCOMPARE(texts, (QStringList{"Ü&berlappend", "Hori&zontal anordnen", "&Vertikal anordnen",
+                                 "&Alle verkleinern", "Alle an&ordnen", "", "&1 SQLite: a.db",
+                                 "&2 Vergleich"}));
+    QCOMPARE(checked.mid(6), (QList<bool>{false, true})); // the active window
+
+    items.at(6)->trigger();
+    QCOMPARE(f.form.ActiveMdiChild()->windowTitle(), QStringLiteral("SQLite: a.db"));
 }
 
 QTEST_MAIN(TMainFormTest)

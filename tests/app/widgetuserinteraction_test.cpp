@@ -1,0 +1,118 @@
+#include "app/widgetuserinteraction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using namespace skm;
+
+// Drives the real message boxes: while a box is open, a timer reads its caption, icon and
+// buttons and presses one of them.
+class WidgetUserInteractionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBoxes_data();
+    void messageBoxes();
+    void cancelledFileDialogGivesEmptyPath();
+};
+
+namespace {
+
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Presses `press` on the next message box that opens and records what it showed.
+void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [&seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            AnswerNextBox(seen, press); // not open yet
+            return;
+        }
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        box->button(press)->click();
+    });
+}
+
+} // namespace
+
+void WidgetUserInteractionTest::messageBoxes_data() {
+    QTest::addColumn<int>("call"); // 0 ShowInfo, 1 ShowError, 2 AskYesNo
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("info") << 0 << int(QMessageBox::Ok) << "Skemora: Info"
+                          << int(QMessageBox::Information) << int(QMessageBox::Ok) << false;
+    QTest::newRow("error") << 1 << int(QMessageBox::Ok) << "Fehler: Skemora"
+                           << int(QMessageBox::Critical) << int(QMessageBox::Ok) << false;
+    QTest::newRow("question yes") << 2 << int(QMessageBox::Yes) << "Frage"
+                                  << int(QMessageBox::Question)
+                                  << int(QMessageBox::Yes | QMessageBox::No) << true;
+    QTest::newRow("question no") << 2 << int(QMessageBox::No) << "Frage"
+                                 << int(QMessageBox::Question)
+                                 << int(QMessageBox::Yes | QMessageBox::No) << false;
+}
+
+void WidgetUserInteractionTest::messageBoxes() {
+    QFETCH(int, call);
+    QFETCH(int, press);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(bool, yes);
+
+    WidgetUserInteraction interaction;
+    SeenBox seen;
+    AnswerNextBox(seen, QMessageBox::StandardButton(press));
+    const QString text = QStringLiteral("Datei: \rx.skm\r nicht gefunden.");
+    bool answeredYes = false;
+    switch (call) {
+    case 0:
+        interaction.ShowInfo(text);
+        break;
+    case 1:
+        interaction.ShowError(text);
+        break;
+    default:
+        answeredYes = interaction.AskYesNo(QStringLiteral("Frage"), text);
+        break;
+    }
+    QCOMPARE(seen.caption, caption);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(int(seen.icon), icon);
+    QCOMPARE(int(seen.buttons), buttons);
+    QCOMPARE(answeredYes, yes);
+}
+
+void WidgetUserInteractionTest::cancelledFileDialogGivesEmptyPath() {
+    WidgetUserInteraction interaction;
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog != nullptr);
+        caption = dialog->windowTitle();
+        dialog->close();
+    });
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Speichern unter");
+    request.filter = QStringLiteral("Vergleichsdatei (*.skm)");
+    request.defaultSuffix = QStringLiteral("skm");
+    QCOMPARE(interaction.SaveFileName(request), QString());
+    QCOMPARE(caption, QStringLiteral("Speichern unter"));
+}
+
+QTEST_MAIN(WidgetUserInteractionTest)
+#include "widgetuserinteraction_test.moc"
