@@ -108,6 +108,8 @@ private slots:
     void saveButtonOnlySavesWhenEnabled();
     void closeActionClosesActiveChild();
     void windowMenuListsChildren();
+    void statusLineShowsLongHint_data();
+    void statusLineShowsLongHint();
 };
 
 void TMainFormTest::startsWithFrameInGerman() {
@@ -619,6 +621,37 @@ void TMainFormTest::windowMenuListsChildren() {
 
     items.at(6)->trigger();
     QCOMPARE(f.form.ActiveMdiChild()->windowTitle(), QStringLiteral("SQLite: a.db"));
+}
+
+void TMainFormTest::statusLineShowsLongHint_data() {
+    QTest::addColumn<QString>("action"); // empty: the save button
+    QTest::addColumn<QString>("status");
+    QTest::newRow("save button") << QString() << "Aktuelle Datei exportieren";
+    QTest::newRow("compare") << "ExtraCompare"
+                             << "Vergleicht zwei Datenbanken";
+    QTest::newRow("cut") << "EditCut1"
+                         << "Das markierte Objekt in die Zwischenablage verschieben";
+    QTest::newRow("cascade") << "WindowCascade1"
+                             << "Überlappend";
+}
+
+void TMainFormTest::statusLineShowsLongHint() {
+    QFETCH(QString, action);
+    QFETCH(QString, status);
+    Fixture f;
+    f.form.show();
+    QWidget* button = f.form.SaveButton;
+    if (!action.isEmpty()) {
+        const QList<QToolBar*> bars = f.form.findChildren<QToolBar*>();
+        for (QToolBar* bar : bars) {
+            if (QWidget* w = bar->widgetForAction(f.form.action(action))) {
+                button = w;
+            }
+        }
+    }
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(button, &enter); // the mouse moves onto the button
+    QCOMPARE(f.form.StatusBar->currentMessage(), status);
 }
 
 QTEST_MAIN(TMainFormTest)
