@@ -194,7 +194,6 @@ private:
     void CreateToolBars();
     void CreateCentralArea();
     QList<std::pair<QAction*, QToolBar*>> ToolbarViews() const;
-    void ApplyEnabling();
     bool TreeCheck();
     void DataBaseTreeChange(QTreeWidgetItem* current);
     void ExtraRefreshExecute();
