@@ -1,0 +1,197 @@
+#include "compare/compareengine.h"
+
+#include "compare/comparereporter.h"
+#include "compare/comparestep.h"
+#include "compare/differencerows.h"
+#include "compare/fieldcomparison.h"
+#include "compare/indexcomparison.h"
+#include "compare/nameindex.h"
+#include "compare/parametercomparison.h"
+#include "schema/connectionstring.h"
+#include "schema/skmerror.h"
+
+namespace skm {
+
+namespace {
+
+using Bar = CompareSink::Bar;
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const SkmError*>(&e))
+        return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+CompareEngine::CompareEngine(CompareSide db1, CompareSide db2, CompareOptions options,
+                             CompareSink& sink)
+    : m_db1(std::move(db1)), m_db2(std::move(db2)), m_options(std::move(options)), m_sink(sink) {}
+
+CompareEngine::~CompareEngine() {
+    CloseAll();
+}
+
+QString CompareEngine::CaptionFor(const QString& title1, const QString& title2) {
+    return QStringLiteral("Vergleich ") + title1 + QStringLiteral(" mit ") + title2;
+}
+
+QString CompareEngine::caption() const {
+    return CaptionFor(m_db1.title, m_db2.title);
+}
+
+CompareOutcome CompareEngine::RunCompare() {
+    CompareOutcome outcome;
+    CompareReporter out(m_sink, caption());
+    try {
+        m_sink.setCompareRunning(true);
+        m_sink.yield();
+        m_sink.setValueCaptions(m_db1.title, m_db2.title);
+        m_sink.setCompareCaption(caption());
+        m_sink.registerCompare();
+        if (!OpenConnections(outcome))
+            return outcome;
+        m_sink.showProgress(true);
+        WriteLogHeader(out);
+        RunPhases(out);
+    } catch (const std::exception& e) {
+        const QString message = MessageOf(e);
+        if (message == CompareReporter::CancelSignal()) {
+            outcome.status = CompareOutcome::Status::Cancelled;
+            outcome.message = CancelledMessage();
+        } else {
+            outcome.status = CompareOutcome::Status::Failed;
+            outcome.message = message;
+        }
+    }
+    // The closing steps run however the passes ended; a failure in them does not hide the
+    // outcome of the passes.
+    try {
+        if (outcome.status == CompareOutcome::Status::Cancelled)
+            m_sink.showErrorMessage(outcome.message);
+        out.log(QStringLiteral("Vergleich beenden"));
+        m_sink.showProgress(false);
+    } catch (const std::exception&) {
+    }
+    CloseAll();
+    m_sink.setCompareRunning(false);
+    outcome.cancelRequested = m_sink.cancelRequested();
+    return outcome;
+}
+
+bool CompareEngine::OpenConnections(CompareOutcome& outcome) {
+    m_connection1.setConnectionString(m_db1.connectionString);
+    m_connection2.setConnectionString(m_db2.connectionString);
+    try {
+        m_connection1.open();
+        m_connection2.open();
+        return true;
+    } catch (const std::exception& e) {
+        outcome.status = CompareOutcome::Status::ConnectFailed;
+        outcome.message = MessageOf(e);
+    }
+    m_sink.showErrorMessage(outcome.message);
+    m_connection1.close();
+    m_connection2.close();
+    m_sink.setCompareRunning(false);
+    outcome.cancelRequested = m_sink.cancelRequested();
+    return false;
+}
+
+void CompareEngine::WriteLogHeader(CompareReporter& out) {
+    const QString shown1 = MaskConnectionPassword(m_connection1.connectionString());
+    const QString shown2 = MaskConnectionPassword(m_connection2.connectionString());
+    const QString indent = QStringLiteral("   ");
+    out.log(QStringLiteral("Verbindungsdaten schreiben"));
+    m_sink.showConnectionInfo(shown1, shown2);
+    out.log(QStringLiteral("Verbindung 1:"));
+    out.log(QString(47, QLatin1Char('-')));
+    out.log(indent + m_db1.title);
+    out.log(indent + shown1);
+    out.log(QString());
+    out.log(QStringLiteral("Verbindung 2:"));
+    out.log(QString(47, QLatin1Char('-')));
+    out.log(indent + m_db2.title);
+    out.log(indent + shown2);
+    out.log(QString(47, QLatin1Char('=')));
+    out.log(QStringLiteral("Vergleich starten"));
+}
+
+void CompareEngine::RunPhases(CompareReporter& out) {
+    const int passes = (m_options.CheckTables ? 2 : 0) + (m_options.CheckProcedures ? 2 : 0);
+    out.resetBar(Bar::Passes, passes);
+    if (m_options.CheckTables)
+        CompareTables(out);
+    if (m_options.CheckProcedures)
+        CompareProcedures(out);
+}
+
+CompareStep CompareEngine::StepFor(const QString& name, int direction) {
+    return direction == 1 ? CompareStep{m_connection1, m_connection2, name, true, 1}
+                          : CompareStep{m_connection2, m_connection1, name, false, 2};
+}
+
+template <typename CompareBoth>
+void CompareEngine::RunPass(CompareReporter& out, ObjectKind kind, const QStringList& namesA,
+                            const NameIndex& indexA, const NameIndex& indexB, int direction,
+                            CompareBoth compareBoth) {
+    for (qsizetype i = 0; i < namesA.size(); ++i) {
+        const QString& name = namesA[i];
+        out.yield();
+        if (!IsExcluded(m_options.ExclusionPrefixes, name)) {
+            if (indexB.indexOfEntry(indexA, i) < 0)
+                out.addRow(MissingRow(kind, name, EntryKind::None, QString(), direction));
+            else
+                compareBoth(StepFor(name, direction));
+        }
+        out.AdvanceProgress(Bar::Objects);
+    }
+    out.AdvanceProgress(Bar::Passes);
+}
+
+void CompareEngine::CompareTables(CompareReporter& out) {
+    const bool systemTables = m_options.CheckSysTables;
+    const QStringList names1 = m_connection1.listTableNames(systemTables);
+    const QStringList names2 = m_connection2.listTableNames(systemTables);
+    const NameIndex index1(names1);
+    const NameIndex index2(names2);
+    const auto compareBoth = [&](const CompareStep& step) {
+        if (m_options.CheckFields)
+            CompareFields(out, m_table1, m_table2, step);
+        out.yield();
+        if (m_options.CheckIndizes)
+            CompareIndexes(out, m_table1, m_table2, step);
+    };
+    out.resetBar(Bar::Objects, names1.size());
+    out.log(QStringLiteral("Vergleich Tabellen (1 - 2) starten"));
+    RunPass(out, ObjectKind::Table, names1, index1, index2, 1, compareBoth);
+    out.resetBar(Bar::Objects, names2.size());
+    out.log(QStringLiteral("Vergleich Tabellen (2 - 1) starten"));
+    RunPass(out, ObjectKind::Table, names2, index2, index1, 2, compareBoth);
+}
+
+void CompareEngine::CompareProcedures(CompareReporter& out) {
+    const QStringList procs1 = m_connection1.listProcedureNames();
+    const QStringList procs2 = m_connection2.listProcedureNames();
+    const NameIndex index1(procs1);
+    const NameIndex index2(procs2);
+    const auto compareBoth = [&](const CompareStep& step) {
+        if (m_options.CheckParam)
+            CompareParameters(out, m_storedProc1, m_storedProc2, step);
+    };
+    out.resetBar(Bar::Objects, procs1.size());
+    out.log(QStringLiteral("Vergleich Proceduren (1 - 2) starten"));
+    RunPass(out, ObjectKind::Procedure, procs1, index1, index2, 1, compareBoth);
+    out.resetBar(Bar::Objects, procs2.size());
+    out.log(QStringLiteral("Vergleich Proceduren (2 - 1) starten"));
+    RunPass(out, ObjectKind::Procedure, procs2, index2, index1, 2, compareBoth);
+}
+
+void CompareEngine::CloseAll() {
+    m_table1.close();
+    m_table2.close();
+    m_connection1.close();
+    m_connection2.close();
+}
+
+} // namespace skm

@@ -1,0 +1,28 @@
+#include "compare/comparereporter.h"
+
+#include "schema/skmerror.h"
+
+namespace skm {
+
+CompareReporter::CompareReporter(CompareSink& sink, QString caption)
+    : m_sink(sink), m_caption(std::move(caption)) {}
+
+void CompareReporter::resetBar(CompareSink::Bar bar, qsizetype maximum) {
+    m_sink.setProgressMaximum(bar, static_cast<int>(maximum));
+    m_sink.setProgressPosition(bar, 0);
+}
+
+void CompareReporter::AdvanceProgress(CompareSink::Bar bar) {
+    m_sink.advanceProgress(bar);
+    if (m_sink.cancelRequested())
+        throw SkmError(CancelSignal());
+}
+
+QString CompareReporter::failureLine(const QString& introduction, const QString& objectName,
+                                     const QString& errorText) const {
+    return introduction + QLatin1Char('"') + objectName + QLatin1Char('"') +
+           QStringLiteral(" in ") + m_caption + QLatin1Char('\r') + QStringLiteral("Fehlertext: ") +
+           errorText;
+}
+
+} // namespace skm

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "compare/comparesink.h"
+#include "compare/loglineformatter.h"
+
+#include <QString>
+
+namespace skm {
+
+// What the run and its comparisons write through: rows, stamped log lines, progress with the
+// cancellation check, and the yield hook, all passed on to the sink.
+class CompareReporter {
+public:
+    CompareReporter(CompareSink& sink, QString caption);
+
+    // The message of the error that ends a cancelled run, and nothing else.
+    static QString CancelSignal() { return QStringLiteral("SKM-Abbruch"); }
+
+    const QString& caption() const { return m_caption; }
+    CompareSink& sink() { return m_sink; }
+
+    void log(const QString& message) { m_sink.addLogLine(m_formatter.format(message)); }
+    void addRow(const ResultRow& row) { m_sink.addResultRow(row); }
+    void yield() { m_sink.yield(); }
+    // Sets the bar's maximum and its position to 0.
+    void resetBar(CompareSink::Bar bar, qsizetype maximum);
+    // AdvanceProgress: steps the bar, then fails with the cancellation signal when the owner
+    // asked to cancel.
+    void AdvanceProgress(CompareSink::Bar bar);
+
+    // The log line of a table or parameter list that could not be read: the introduction,
+    // the object name in double quotes, " in ", the compare's caption, CR, "Fehlertext: " and
+    // the failure's message.
+    QString failureLine(const QString& introduction, const QString& objectName,
+                        const QString& errorText) const;
+
+private:
+    CompareSink& m_sink;
+    QString m_caption;
+    LogLineFormatter m_formatter;
+};
+
+} // namespace skm
