@@ -29,7 +29,7 @@ namespace {
 
 bool IsPasswordKey(const QString& key) {
     const QString upper = UpperAscii(key.trimmed());
-    return upper == u"PWD" || upper.endsWith(u"PASSWORD");
+    return upper == u"PWD" || upper.endsWith(u"PASSWORD") || upper.endsWith(u"PASSWD");
 }
 
 QChar ClosingCharFor(QChar opening) {
@@ -49,11 +49,13 @@ qsizetype EndOfValue(const QString& text, qsizetype from) {
     const QChar closing = start < text.size() ? ClosingCharFor(text.at(start)) : QChar();
     qsizetype searchFrom = from;
     if (!closing.isNull()) {
-        const qsizetype close = text.indexOf(closing, start + 1);
-        if (close >= 0)
-            searchFrom = close + 1;
-        else
+        // A doubled closing character stands for the character itself inside the value.
+        qsizetype close = text.indexOf(closing, start + 1);
+        while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == closing)
+            close = text.indexOf(closing, close + 2);
+        if (close < 0)
             return text.size();
+        searchFrom = close + 1;
     }
     const qsizetype semicolon = text.indexOf(u';', searchFrom);
     return semicolon < 0 ? text.size() : semicolon;

@@ -24,9 +24,10 @@ QString ConnectionStringValueOrEmpty(const QString& text, const QString& key);
 // True when the text begins with "key=" under the same rule.
 bool EntryHasKey(const QString& entry, const QString& key);
 
-// The connection string with the value of every password entry (PASSWORD, PWD, any key ending in
-// PASSWORD; blanks around the key allowed) replaced by "***". A value that starts with a quote or
-// a brace is masked up to its closing character, ";" inside included. This is the only form of a
+// The connection string with the value of every password entry (PWD, any key ending in PASSWORD
+// or PASSWD, any case; blanks around the key allowed) replaced by "***". A value that starts with
+// a quote or a brace is masked up to its closing character, ";" and doubled closing characters
+// inside included. This is the only form of a
 // connection string that may be shown in a caption, title, log line or message.
 QString MaskConnectionPassword(const QString& text);
 

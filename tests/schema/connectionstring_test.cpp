@@ -69,6 +69,10 @@ TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
         {" Password =x;", " Password =***;"},
         {"Provider=SQLite;Data Source=/tmp/a.db", "Provider=SQLite;Data Source=/tmp/a.db"},
         {"Password={unclosed;rest", "Password=***"},
+        {"PassWd=x;passwd=y;UID=u", "PassWd=***;passwd=***;UID=u"},
+        {"Password=\"a\"\";b\";UID=u", "Password=***;UID=u"},
+        {"PWD={a}};b};UID=u", "PWD=***;UID=u"},
+        {"Extended Properties=\"DSN=x;PWD=y\";UID=u", "Extended Properties=\"DSN=x;PWD=***;UID=u"},
         {"", ""},
     };
     for (const Case& c : cases) {
