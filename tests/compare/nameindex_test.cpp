@@ -1,0 +1,72 @@
+#include "compare/nameindex.h"
+#include "gtestprinters.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace skm;
+
+namespace {
+
+// Runs with QLocale() set to `name` and restores the previous default afterwards.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const char* name) : m_previous(QLocale()) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+const std::vector<std::pair<const char*, const char*>> kPairs = {
+    {"Orders", "ORDERS"},      {"Orders", "Order"}, {"Äpfel", "äpfel"}, {"Apfel", "Äpfel"},
+    {"straße", "STRASSE"},     {"ccs", "cscs"},     {"a\u200Bb", "ab"}, {"Ｏrders", "orders"},
+    {"e\u0301", "\u00e9"},     {"ix_a", "IX_A"},    {"", ""},           {"x", ""},
+    {"Kelvin", "\u212Aelvin"},
+};
+
+} // namespace
+
+TEST(NameIndex, AgreesWithTheLocaleCollatorInEveryLocale) {
+    for (const char* locale : {"C", "de_DE", "hu_HU", "tr_TR"}) {
+        DefaultLocale scope(locale);
+        QCollator collator{QLocale()};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (const auto& [a, b] : kPairs) {
+            const QString name = QString::fromUtf8(a);
+            const QString query = QString::fromUtf8(b);
+            SCOPED_TRACE(std::string(locale) + ": " + a + " / " + b);
+            const bool equal = collator.compare(name, query) == 0;
+            const NameIndex index({QStringLiteral("zzz_other"), name});
+            EXPECT_EQ(index.indexOf(query), equal ? 1 : -1);
+            const NameIndex queries({query});
+            EXPECT_EQ(index.indexOfEntry(queries, 0), equal ? 1 : -1);
+        }
+    }
+}
+
+TEST(NameIndex, TheFirstMatchInListOrderWins) {
+    for (const char* locale : {"C", "de_DE"}) {
+        DefaultLocale scope(locale);
+        SCOPED_TRACE(locale);
+        const NameIndex index({QStringLiteral("b"), QStringLiteral("orders"),
+                               QStringLiteral("Orders"), QStringLiteral("ORDERS")});
+        EXPECT_EQ(index.indexOf(QStringLiteral("ORDERS")), 1);
+        EXPECT_EQ(index.indexOf(QStringLiteral("B")), 0);
+        EXPECT_EQ(index.indexOf(QStringLiteral("c")), -1);
+        EXPECT_EQ(index.size(), 4);
+    }
+}
+
+TEST(NameIndex, AsciiRuleIgnoresCaseOfAToZOnly) {
+    DefaultLocale scope("de_DE");
+    const NameIndex index({QStringLiteral("Äb"), QStringLiteral("Id"), QStringLiteral("ID")},
+                          NameIndex::Rule::Ascii);
+    EXPECT_EQ(index.indexOf(QStringLiteral("iD")), 1);
+    EXPECT_EQ(index.indexOf(QStringLiteral("äb")), -1);
+    EXPECT_EQ(index.indexOf(QStringLiteral("ÄB")), 0);
+    EXPECT_EQ(index.indexOf(QStringLiteral("Idx")), -1);
+}
