@@ -1,0 +1,65 @@
+// Runs the compare engine once on two databases, keeping every row and log line as the compare
+// window does, and reports wall time, rows, log lines and peak memory.
+//
+// Usage: compare_bench CONNECTION_STRING_1 CONNECTION_STRING_2
+//        (a path ending in .db stands for "Provider=SQLite;Data Source=PATH")
+// bench/run_compare_bench.sh N generates the catalogues and runs it on SQLite and PostgreSQL.
+
+#include "compare/compareengine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+class KeepingSink final : public skm::CompareSink {
+public:
+    void addResultRow(const skm::ResultRow& row) override { m_rows.push_back(row); }
+    void addLogLine(const QString& line) override { m_lines.append(line); }
+    void setProgressMaximum(Bar, int) override {}
+    void setProgressPosition(Bar, int) override {}
+    void advanceProgress(Bar) override {}
+
+    std::size_t rowCount() const { return m_rows.size(); }
+    qsizetype lineCount() const { return m_lines.size(); }
+
+private:
+    std::vector<skm::ResultRow> m_rows;
+    QStringList m_lines;
+};
+
+QString ConnectionStringFor(const QString& argument) {
+    if (argument.endsWith(QStringLiteral(".db")))
+        return QStringLiteral("Provider=SQLite;Data Source=") + argument;
+    return argument;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: compare_bench CONNECTION_STRING_1 CONNECTION_STRING_2\n");
+        return 2;
+    }
+    KeepingSink sink;
+    skm::CompareEngine engine({ConnectionStringFor(arguments[1]), QStringLiteral("DB 1")},
+                              {ConnectionStringFor(arguments[2]), QStringLiteral("DB 2")},
+                              skm::CompareOptions(), sink);
+    QElapsedTimer timer;
+    timer.start();
+    const skm::CompareOutcome outcome = engine.RunCompare();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("wall_s %.3f rows %zu log_lines %lld peak_MB %.1f status %d %s\n", seconds,
+                sink.rowCount(), static_cast<long long>(sink.lineCount()),
+                static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<int>(outcome.status),
+                qPrintable(outcome.message));
+    return outcome.status == skm::CompareOutcome::Status::Finished ? 0 : 1;
+}
