@@ -30,15 +30,15 @@ QStringList Texts(std::initializer_list<const char*> texts) {
     return result;
 }
 
-CompareOutcome Run(const QString& connectionString1, const QString& connectionString2,
-                   const CompareOptions& options, RecordingSink& sink) {
+CompareOutcome RunEngine(const QString& connectionString1, const QString& connectionString2,
+                         const CompareOptions& options, RecordingSink& sink) {
     CompareEngine engine({connectionString1, Title1}, {connectionString2, Title2}, options, sink);
     return engine.RunCompare();
 }
 
-CompareOutcome Run(const SqliteTestDatabase& db1, const SqliteTestDatabase& db2,
-                   const CompareOptions& options, RecordingSink& sink) {
-    return Run(db1.connectionString(), db2.connectionString(), options, sink);
+CompareOutcome RunEngine(const SqliteTestDatabase& db1, const SqliteTestDatabase& db2,
+                         const CompareOptions& options, RecordingSink& sink) {
+    return RunEngine(db1.connectionString(), db2.connectionString(), options, sink);
 }
 
 CompareOptions TablesOnly(bool fields, bool indexes) {
@@ -78,7 +78,7 @@ TEST(CompareEngine, TablesInBothDirectionsWithRowsAndLogInOrder) {
         CREATE TABLE C (y INTEGER);
         CREATE TABLE ORDERS (id INTEGER, only2 INTEGER);)");
     RecordingSink sink;
-    const CompareOutcome outcome = Run(db1, db2, CompareOptions(), sink);
+    const CompareOutcome outcome = RunEngine(db1, db2, CompareOptions(), sink);
 
     EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished);
     EXPECT_TRUE(outcome.message.isEmpty());
@@ -153,7 +153,7 @@ TEST(CompareEngine, FieldDifferences) {
         SqliteTestDatabase db1(QStringLiteral("CREATE TABLE t (%1);").arg(c.column1));
         SqliteTestDatabase db2(QStringLiteral("CREATE TABLE t (%1);").arg(c.column2));
         RecordingSink sink;
-        Run(db1, db2, TablesOnly(true, false), sink);
+        RunEngine(db1, db2, TablesOnly(true, false), sink);
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|Tabelle|t|Feld|") + QString::fromUtf8(row));
@@ -190,7 +190,7 @@ TEST(CompareEngine, IndexDifferences) {
         SqliteTestDatabase db1(QString::fromUtf8(c.schema1));
         SqliteTestDatabase db2(QString::fromUtf8(c.schema2));
         RecordingSink sink;
-        Run(db1, db2, CompareOptions(), sink);
+        RunEngine(db1, db2, CompareOptions(), sink);
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
@@ -203,7 +203,7 @@ TEST(CompareEngine, IndexOnlyInDb2IsReportedInTheSecondVisit) {
     SqliteTestDatabase db2("CREATE TABLE t (a INT, b INT); CREATE INDEX ix_a ON t (a);"
                            "CREATE INDEX ix_b ON t (b);");
     RecordingSink sink;
-    Run(db1, db2, TablesOnly(false, true), sink);
+    RunEngine(db1, db2, TablesOnly(false, true), sink);
     const qsizetype secondPass =
         sink.events.indexOf(QStringLiteral("log Vergleich Tabellen (2 - 1) starten"));
     const qsizetype row =
@@ -224,7 +224,7 @@ TEST(CompareEngine, ExclusionPrefixesSkipNamesButObjectsStillAdvance) {
     CompareOptions options = TablesOnly(true, true);
     options.ExclusionPrefixes = {QStringLiteral("tmp")};
     RecordingSink sink;
-    Run(db1, db2, options, sink);
+    RunEngine(db1, db2, options, sink);
     EXPECT_EQ(RowTexts(sink.rows),
               Texts({"Fehler|Tabelle|TM||||fehlt", "Fehler|Tabelle|XTMP||||fehlt",
                      "Fehler|Tabelle|Z|||fehlt|"}));
@@ -262,7 +262,7 @@ TEST(CompareEngine, MainFlagsDecideThePassesAndSubFlagsNeedTheirParent) {
         options.CheckIndizes = true;
         options.CheckParam = true;
         RecordingSink sink;
-        Run(db1, db2, options, sink);
+        RunEngine(db1, db2, options, sink);
         QStringList expected = HeaderMessages(db1.connectionString(), db2.connectionString());
         for (const char* line : c.passLines)
             expected.append(QString::fromUtf8(line));
@@ -291,7 +291,7 @@ TEST(CompareEngine, CancelDuringTheFieldsOfTheThirdTable) {
     sink.cancelWhen = [](const RecordingSink& s) {
         return s.messages().contains(QStringLiteral("Vergleiche Felder (1) in Tabelle T3"));
     };
-    const CompareOutcome outcome = Run(db1, db2, CompareOptions(), sink);
+    const CompareOutcome outcome = RunEngine(db1, db2, CompareOptions(), sink);
 
     EXPECT_EQ(outcome.status, CompareOutcome::Status::Cancelled);
     EXPECT_EQ(outcome.message, QStringLiteral("Vergleich durch Benutzer abgebrochen."));
@@ -312,8 +312,8 @@ TEST(CompareEngine, SecondConnectionFailingAfterTheFirstOpened) {
     const QString missing = db1.path() + QStringLiteral(".missing");
     RecordingSink sink;
     const CompareOutcome outcome =
-        Run(db1.connectionString(), QStringLiteral("Provider=SQLite;Data Source=") + missing,
-            CompareOptions(), sink);
+        RunEngine(db1.connectionString(), QStringLiteral("Provider=SQLite;Data Source=") + missing,
+                  CompareOptions(), sink);
 
     EXPECT_EQ(outcome.status, CompareOutcome::Status::ConnectFailed);
     EXPECT_FALSE(outcome.message.isEmpty());
@@ -331,9 +331,9 @@ TEST(CompareEngine, PasswordsAreMaskedInTheLogAndTheConnectionInfo) {
     SqliteTestDatabase db2("CREATE TABLE a (x INT);");
     RecordingSink sink;
     const CompareOutcome outcome =
-        Run(db1.connectionString() + QStringLiteral(";Password=geheim1"),
-            db2.connectionString() + QStringLiteral(";PWD={ge;heim2};PassWd=geheim3"),
-            TablesOnly(false, false), sink);
+        RunEngine(db1.connectionString() + QStringLiteral(";Password=geheim1"),
+                  db2.connectionString() + QStringLiteral(";PWD={ge;heim2};PassWd=geheim3"),
+                  TablesOnly(false, false), sink);
     ASSERT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
 
     const QString shown1 = db1.connectionString() + QStringLiteral(";Password=***");
@@ -351,7 +351,7 @@ TEST(CompareEngine, TableThatCannotBeOpenedGivesOneLogLinePerComparison) {
     SqliteTestDatabase db2("CREATE TABLE base (x INT); CREATE VIEW v AS SELECT x FROM base;"
                            "DROP TABLE base; CREATE TABLE other (y INT);");
     RecordingSink sink;
-    const CompareOutcome outcome = Run(db1, db2, TablesOnly(true, true), sink);
+    const CompareOutcome outcome = RunEngine(db1, db2, TablesOnly(true, true), sink);
     EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished);
 
     const QString prefix = QStringLiteral("Fehler beim öffnen der Tabelle \"v\" in ") + Caption +
