@@ -132,59 +132,55 @@ CompareStep CompareEngine::StepFor(const QString& name, int direction) {
 }
 
 template <typename CompareBoth>
-void CompareEngine::RunPass(CompareReporter& out, ObjectKind kind, const QStringList& namesA,
-                            const NameIndex& indexA, const NameIndex& indexB, int direction,
-                            CompareBoth compareBoth) {
-    for (qsizetype i = 0; i < namesA.size(); ++i) {
-        const QString& name = namesA[i];
-        out.yield();
-        if (!IsExcluded(m_options.ExclusionPrefixes, name)) {
-            if (indexB.indexOfEntry(indexA, i) < 0)
-                out.addRow(MissingRow(kind, name, EntryKind::None, QString(), direction));
-            else
-                compareBoth(StepFor(name, direction));
+void CompareEngine::RunPhase(CompareReporter& out, ObjectKind kind, const QStringList& names1,
+                             const QStringList& names2, CompareBoth compareBoth) {
+    const QString objects =
+        kind == ObjectKind::Table ? QStringLiteral("Tabellen") : QStringLiteral("Proceduren");
+    const NameIndex index1(names1);
+    const NameIndex index2(names2);
+    const auto pass = [&](const QStringList& namesA, const NameIndex& indexA,
+                          const NameIndex& indexB, int direction) {
+        out.resetBar(Bar::Objects, namesA.size());
+        out.log(QStringLiteral("Vergleich ") + objects +
+                (direction == 1 ? QStringLiteral(" (1 - 2) starten")
+                                : QStringLiteral(" (2 - 1) starten")));
+        for (qsizetype i = 0; i < namesA.size(); ++i) {
+            const QString& name = namesA[i];
+            out.yield();
+            if (!IsExcluded(m_options.ExclusionPrefixes, name)) {
+                if (indexB.indexOfEntry(indexA, i) < 0)
+                    out.addRow(MissingRow(kind, name, EntryKind::None, QString(), direction));
+                else
+                    compareBoth(StepFor(name, direction));
+            }
+            out.AdvanceProgress(Bar::Objects);
         }
-        out.AdvanceProgress(Bar::Objects);
-    }
-    out.AdvanceProgress(Bar::Passes);
+        out.AdvanceProgress(Bar::Passes);
+    };
+    pass(names1, index1, index2, 1);
+    pass(names2, index2, index1, 2);
 }
 
 void CompareEngine::CompareTables(CompareReporter& out) {
     const bool systemTables = m_options.CheckSysTables;
     const QStringList names1 = m_connection1.listTableNames(systemTables);
     const QStringList names2 = m_connection2.listTableNames(systemTables);
-    const NameIndex index1(names1);
-    const NameIndex index2(names2);
-    const auto compareBoth = [&](const CompareStep& step) {
+    RunPhase(out, ObjectKind::Table, names1, names2, [&](const CompareStep& step) {
         if (m_options.CheckFields)
             CompareFields(out, m_table1, m_table2, step);
         out.yield();
         if (m_options.CheckIndizes)
             CompareIndexes(out, m_table1, m_table2, step);
-    };
-    out.resetBar(Bar::Objects, names1.size());
-    out.log(QStringLiteral("Vergleich Tabellen (1 - 2) starten"));
-    RunPass(out, ObjectKind::Table, names1, index1, index2, 1, compareBoth);
-    out.resetBar(Bar::Objects, names2.size());
-    out.log(QStringLiteral("Vergleich Tabellen (2 - 1) starten"));
-    RunPass(out, ObjectKind::Table, names2, index2, index1, 2, compareBoth);
+    });
 }
 
 void CompareEngine::CompareProcedures(CompareReporter& out) {
     const QStringList procs1 = m_connection1.listProcedureNames();
     const QStringList procs2 = m_connection2.listProcedureNames();
-    const NameIndex index1(procs1);
-    const NameIndex index2(procs2);
-    const auto compareBoth = [&](const CompareStep& step) {
+    RunPhase(out, ObjectKind::Procedure, procs1, procs2, [&](const CompareStep& step) {
         if (m_options.CheckParam)
             CompareParameters(out, m_storedProc1, m_storedProc2, step);
-    };
-    out.resetBar(Bar::Objects, procs1.size());
-    out.log(QStringLiteral("Vergleich Proceduren (1 - 2) starten"));
-    RunPass(out, ObjectKind::Procedure, procs1, index1, index2, 1, compareBoth);
-    out.resetBar(Bar::Objects, procs2.size());
-    out.log(QStringLiteral("Vergleich Proceduren (2 - 1) starten"));
-    RunPass(out, ObjectKind::Procedure, procs2, index2, index1, 2, compareBoth);
+    });
 }
 
 void CompareEngine::CloseAll() {

@@ -14,7 +14,6 @@
 namespace skm {
 
 class CompareReporter;
-class NameIndex;
 struct CompareStep;
 enum class ObjectKind;
 
@@ -58,12 +57,12 @@ private:
     void RunPhases(CompareReporter& out);
     void CompareTables(CompareReporter& out);
     void CompareProcedures(CompareReporter& out);
-    // One pass over side A's names: a name that side B lacks gives a row, a name both hold goes
-    // to compareBoth; excluded names are skipped; ProgressBar2 steps for every name.
+    // Both passes over the two name lists: in each, a name that the other side lacks gives a
+    // row, a name both hold goes to compareBoth, excluded names are skipped, and ProgressBar2
+    // steps for every name.
     template <typename CompareBoth>
-    void RunPass(CompareReporter& out, ObjectKind kind, const QStringList& namesA,
-                 const NameIndex& indexA, const NameIndex& indexB, int direction,
-                 CompareBoth compareBoth);
+    void RunPhase(CompareReporter& out, ObjectKind kind, const QStringList& names1,
+                  const QStringList& names2, CompareBoth compareBoth);
     CompareStep StepFor(const QString& name, int direction);
     void CloseAll();
 

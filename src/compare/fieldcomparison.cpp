@@ -23,9 +23,7 @@ void CompareFieldProperties(CompareReporter& out, const QString& table, const Fi
 void CompareFields(CompareReporter& out, TableObject& table1, TableObject& table2,
                    const CompareStep& step) {
     const QString& table = step.objectName;
-    out.log(QStringLiteral("Vergleiche Felder (") + step.directionDigit() +
-            QStringLiteral(") in Tabelle ") + table);
-    if (!OpenTablePair(out, table1, table2, step))
+    if (!StartTableComparison(out, QStringLiteral("Felder"), table1, table2, step))
         return;
 
     const QList<FieldDescription>& fieldsA = table1.fields();

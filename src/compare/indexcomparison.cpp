@@ -41,9 +41,7 @@ void CompareIndexProperties(CompareReporter& out, const QString& table, const QS
 void CompareIndexes(CompareReporter& out, TableObject& table1, TableObject& table2,
                     const CompareStep& step) {
     const QString& table = step.objectName;
-    out.log(QStringLiteral("Vergleiche Indizes (") + step.directionDigit() +
-            QStringLiteral(") in Tabelle ") + table);
-    if (!OpenTablePair(out, table1, table2, step))
+    if (!StartTableComparison(out, QStringLiteral("Indizes"), table1, table2, step))
         return;
 
     const QStringList namesA = table1.indexNames();

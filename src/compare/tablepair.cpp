@@ -16,8 +16,10 @@ void Open(CompareReporter& out, TableObject& table, Connection& connection, cons
 
 } // namespace
 
-bool OpenTablePair(CompareReporter& out, TableObject& table1, TableObject& table2,
-                   const CompareStep& step) {
+bool StartTableComparison(CompareReporter& out, const QString& what, TableObject& table1,
+                          TableObject& table2, const CompareStep& step) {
+    out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") + step.directionDigit() +
+            QStringLiteral(") in Tabelle ") + step.objectName);
     QString failure;
     try {
         Open(out, table1, step.sideA, step.objectName);

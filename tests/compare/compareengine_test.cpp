@@ -66,6 +66,28 @@ QStringList HeaderMessages(const QString& shown1, const QString& shown2) {
             QStringLiteral("Vergleich starten")};
 }
 
+// One table-driven case: two schemas and the rows expected, each without a common prefix.
+struct SchemaCase {
+    QString schema1;
+    QString schema2;
+    std::vector<const char*> rows;
+};
+
+void ExpectRowsForEachCase(const std::vector<SchemaCase>& cases, const CompareOptions& options,
+                           const QString& rowPrefix) {
+    for (const SchemaCase& c : cases) {
+        SCOPED_TRACE((c.schema1 + QStringLiteral(" / ") + c.schema2).toStdString());
+        SqliteTestDatabase db1(c.schema1);
+        SqliteTestDatabase db2(c.schema2);
+        RecordingSink sink;
+        RunEngine(db1, db2, options, sink);
+        QStringList expected;
+        for (const char* row : c.rows)
+            expected.append(rowPrefix + QString::fromUtf8(row));
+        EXPECT_EQ(RowTexts(sink.rows), expected);
+    }
+}
+
 } // namespace
 
 TEST(CompareEngine, TablesInBothDirectionsWithRowsAndLogInOrder) {
@@ -148,26 +170,18 @@ TEST(CompareEngine, FieldDifferences) {
          "a INTEGER, c INTEGER, d INTEGER",
          {"b||fehlt", "d|fehlt|"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.column1) + " / " + c.column2);
-        SqliteTestDatabase db1(QStringLiteral("CREATE TABLE t (%1);").arg(c.column1));
-        SqliteTestDatabase db2(QStringLiteral("CREATE TABLE t (%1);").arg(c.column2));
-        RecordingSink sink;
-        RunEngine(db1, db2, TablesOnly(true, false), sink);
-        QStringList expected;
-        for (const char* row : c.rows)
-            expected.append(QStringLiteral("Fehler|Tabelle|t|Feld|") + QString::fromUtf8(row));
-        EXPECT_EQ(RowTexts(sink.rows), expected);
-    }
+    std::vector<SchemaCase> schemas;
+    for (const Case& c : cases)
+        schemas.push_back({QStringLiteral("CREATE TABLE t (%1);").arg(QString::fromUtf8(c.column1)),
+                           QStringLiteral("CREATE TABLE t (%1);").arg(QString::fromUtf8(c.column2)),
+                           c.rows});
+    ExpectRowsForEachCase(schemas, TablesOnly(true, false),
+                          QStringLiteral("Fehler|Tabelle|t|Feld|"));
 }
 
 TEST(CompareEngine, IndexDifferences) {
-    struct Case {
-        const char* schema1;
-        const char* schema2;
-        std::vector<const char*> rows; // cells 2 to 6 of each row, joined by "|"
-    };
-    const std::vector<Case> cases = {
+    // Cells 2 to 6 of each row, joined by "|".
+    const std::vector<SchemaCase> cases = {
         {"CREATE TABLE t (a INT, b INT); CREATE INDEX ix_ab ON t (a, b);",
          "CREATE TABLE t (a INT, b INT); CREATE INDEX ix_ab ON t (b, a);",
          {"t|Index|ix_ab|Fields: a;b|Fields: b;a"}},
@@ -185,17 +199,7 @@ TEST(CompareEngine, IndexDifferences) {
          "CREATE TABLE t (a INT); CREATE INDEX ix_2 ON t (a);",
          {"t|Index|ix_1||fehlt", "t|Index|ix_2|fehlt|"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.schema2);
-        SqliteTestDatabase db1(QString::fromUtf8(c.schema1));
-        SqliteTestDatabase db2(QString::fromUtf8(c.schema2));
-        RecordingSink sink;
-        RunEngine(db1, db2, CompareOptions(), sink);
-        QStringList expected;
-        for (const char* row : c.rows)
-            expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
-        EXPECT_EQ(RowTexts(sink.rows), expected);
-    }
+    ExpectRowsForEachCase(cases, CompareOptions(), QStringLiteral("Fehler|Tabelle|"));
 }
 
 TEST(CompareEngine, IndexOnlyInDb2IsReportedInTheSecondVisit) {
