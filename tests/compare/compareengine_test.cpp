@@ -76,7 +76,7 @@ struct SchemaCase {
 void ExpectRowsForEachCase(const std::vector<SchemaCase>& cases, const CompareOptions& options,
                            const QString& rowPrefix) {
     for (const SchemaCase& c : cases) {
-        SCOPED_TRACE((c.schema1 + QStringLiteral(" / ") + c.schema2).toStdString());
+        SCOPED_TRACE(QString(c.schema1 + QStringLiteral(" / ") + c.schema2).toStdString());
         SqliteTestDatabase db1(c.schema1);
         SqliteTestDatabase db2(c.schema2);
         RecordingSink sink;
