@@ -30,6 +30,11 @@ void CliCompareSink::advanceProgress(Bar bar) {
     }
 }
 
+void CliCompareSink::showProgress(bool visible) {
+    if (!visible && m_progress)
+        m_progress->clear();
+}
+
 // The entries of one object pass too quickly to be worth showing; only passes and objects are.
 CliCompareSink::Counter* CliCompareSink::counter(Bar bar) {
     switch (bar) {

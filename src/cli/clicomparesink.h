@@ -23,6 +23,7 @@ public:
     void setProgressMaximum(Bar bar, int maximum) override;
     void setProgressPosition(Bar bar, int position) override;
     void advanceProgress(Bar bar) override;
+    void showProgress(bool visible) override;
 
     const QList<ResultRow>& rows() const { return m_rows; }
     const QStringList& logLines() const { return m_logLines; }

@@ -9,6 +9,7 @@
 #include "cli/tablewriter.h"
 #include "cli/terminalprogress.h"
 #include "cli/tsvwriter.h"
+#include "compare/compareengine.h"
 #include "schema/connectiondescription.h"
 #include "schema/datalink.h"
 #include "schema/skmerror.h"
@@ -83,13 +84,29 @@ QByteArray LogFileText(const QStringList& lines) {
     return text.toUtf8();
 }
 
-void RunCompareEngine(const QString&, const QString&, const CompareOptions&, CompareSink&) {
-    throw SkmError(QStringLiteral("Der Vergleich ist in dieser Version noch nicht eingebaut."));
+// The engine reports how the run ended instead of throwing; anything but a finished run is a
+// compare that could not be made.
+void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const CompareOptions& options,
+                      CompareSink& sink) {
+    CompareEngine engine(db1, db2, options, sink);
+    const CompareOutcome outcome = engine.RunCompare();
+    switch (outcome.status) {
+    case CompareOutcome::Status::Finished:
+        return;
+    case CompareOutcome::Status::ConnectFailed:
+        throw SkmError(QStringLiteral("Verbindung kann nicht geöffnet werden: ") + outcome.message);
+    case CompareOutcome::Status::Cancelled:
+    case CompareOutcome::Status::Failed:
+        break;
+    }
+    throw SkmError(QStringLiteral("Vergleich nicht möglich: ") + outcome.message);
 }
 
 int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     const QString connection1 = ResolveSource(arguments.source1);
     const QString connection2 = ResolveSource(arguments.source2);
+    const CompareSide db1{connection1, ConnectionTitle(ResolveConnectionString(connection1))};
+    const CompareSide db2{connection2, ConnectionTitle(ResolveConnectionString(connection2))};
 
     std::unique_ptr<QSaveFile> outputFile;
     if (!arguments.outputFile.isEmpty())
@@ -105,7 +122,7 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
 
     std::optional<SkmError> failure;
     try {
-        RunCompareEngine(connection1, connection2, arguments.options, sink);
+        RunCompareEngine(db1, db2, arguments.options, sink);
     } catch (const SkmError& error) {
         failure = error;
     }

@@ -1,5 +1,7 @@
 #include "cliprocess.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,56 @@ CliResult RunCli(const QStringList& arguments, const QProcessEnvironment& enviro
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+QList<QStringList> ParseTsv(const QByteArray& output) {
+    QList<QStringList> lines;
+    const QString text = QString::fromUtf8(output);
+    EXPECT_TRUE(text.endsWith(u'\n')) << "tsv output must end with a line break";
+    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList cells{QString()};
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c == u'\t') {
+                cells.append(QString());
+            } else if (c == u'\\' && i + 1 < line.size()) {
+                const QChar next = line.at(++i);
+                cells.last() += next == u't'   ? u'\t'
+                                : next == u'r' ? u'\r'
+                                : next == u'n' ? u'\n'
+                                               : next;
+            } else {
+                EXPECT_NE(c, u'\r') << "raw CR in tsv output";
+                cells.last() += c;
+            }
+        }
+        EXPECT_EQ(cells.size(), 7) << line.toStdString();
+        lines.append(cells);
+    }
+    return lines;
+}
+
+QJsonObject ParseJson(const QByteArray& output) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(output, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(document.isObject());
+    return document.object();
+}
+
+QList<QStringList> JsonRows(const QJsonObject& report) {
+    QList<QStringList> rows;
+    for (const QJsonValue& value : report.value(QStringLiteral("rows")).toArray()) {
+        const QJsonObject row = value.toObject();
+        EXPECT_EQ(row.size(), 7);
+        QStringList cells;
+        for (const char* key : {"level", "object", "name", "entry", "entryName", "db1", "db2"}) {
+            EXPECT_TRUE(row.value(QLatin1String(key)).isString()) << key;
+            cells.append(row.value(QLatin1String(key)).toString());
+        }
+        rows.append(cells);
+    }
+    return rows;
 }
 
 QString SingleErrorLine(const CliResult& result) {

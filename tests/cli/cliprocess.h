@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,15 @@ struct CliResult {
 // Runs skemora-cli with the arguments and waits for it to end; a crash fails the test.
 CliResult RunCli(const QStringList& arguments,
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The lines of tsv output split into cells, with \\, \t, \r and \n decoded; every line must
+// hold exactly seven cells.
+QList<QStringList> ParseTsv(const QByteArray& output);
+
+// The json output as an object; a parse error fails the test.
+QJsonObject ParseJson(const QByteArray& output);
+// The "rows" array of json output, each row as its seven cells in column order.
+QList<QStringList> JsonRows(const QJsonObject& report);
 
 // Standard error as text, checked to be exactly one line that starts with "skemora-cli: ".
 QString SingleErrorLine(const CliResult& result);

@@ -1,0 +1,281 @@
+// skemora-cli on real SQLite pairs: exit statuses, the three output formats read back, options,
+// output and log files, and the failures of a source that cannot be compared.
+#include "cliprocess.h"
+#include "schema/connectiondescription.h"
+#include "sqlitetestdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace skm::test {
+namespace {
+
+QString ReadSource(const char* relativePath) {
+    QFile file(QStringLiteral(SKEMORA_SOURCE_DIR "/") + QLatin1String(relativePath));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath;
+    return QString::fromUtf8(file.readAll());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// The demo pair: the release schema, and the same schema after the fixes on the server.
+class DemoPair : public ::testing::Test {
+protected:
+    static QString ReleaseSql() { return ReadSource("scripts/demo-data/release.sql"); }
+    SqliteTestDatabase m_release{ReleaseSql()};
+    SqliteTestDatabase m_production{ReleaseSql() + ReadSource("scripts/demo-data/production.sql")};
+
+    QStringList compareArguments(const QStringList& extra) const {
+        return QStringList{"compare", m_release.path(), m_production.path()} + extra;
+    }
+
+    static const QList<QStringList>& ExpectedRows() {
+        static const QList<QStringList> rows{
+            {"Fehler", "Tabelle", "customers", "Feld", "email", "Größe: 100", "Größe: 255"},
+            {"Fehler", "Tabelle", "customers", "Feld", "fax", "", "fehlt"},
+            {"Fehler", "Tabelle", "products", "Index", "ux_products_sku",
+             "Options: eindeutige Werte;", "Options: "},
+            {"Fehler", "Tabelle", "orders", "Index", "ix_orders_customer", "Fields: customer_id",
+             "Fields: customer_id;order_date"},
+            {"Fehler", "Tabelle", "invoices", "Feld", "invoice_no", "Typ: 32-Bit-Integer-Feld",
+             "Typ: Zeichen- oder String-Feld"},
+            {"Fehler", "Tabelle", "shipments", "", "", "", "fehlt"},
+            {"Fehler", "Tabelle", "v_customer_revenue", "", "", "fehlt", ""},
+        };
+        return rows;
+    }
+};
+
+TEST_F(DemoPair, TsvAndJsonCarryEveryDriftInEngineOrder) {
+    const CliResult tsv = RunCli(compareArguments({"--format", "tsv"}));
+    EXPECT_EQ(tsv.exitCode, 1);
+    EXPECT_TRUE(tsv.err.isEmpty()) << "no progress without a terminal: " << tsv.err.toStdString();
+    QList<QStringList> lines = ParseTsv(tsv.out);
+    ASSERT_FALSE(lines.isEmpty());
+    const QStringList header = lines.takeFirst();
+    EXPECT_EQ(header, (QStringList{"Level", "Objekt", "Bezeichnung", "Eintrag", "Name",
+                                   ConnectionTitle(m_release.connectionString()),
+                                   ConnectionTitle(m_production.connectionString())}));
+    EXPECT_EQ(lines, ExpectedRows());
+
+    const CliResult json = RunCli(compareArguments({"--format", "json"}));
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject report = ParseJson(json.out);
+    EXPECT_EQ(JsonRows(report), ExpectedRows());
+    EXPECT_EQ(report.value("differences").toInt(), ExpectedRows().size());
+    EXPECT_EQ(report.value("title1").toString(), header.at(5));
+    EXPECT_EQ(report.value("title2").toString(), header.at(6));
+}
+
+TEST_F(DemoPair, TableShowsHeaderRowsAndSummary) {
+    const CliResult result = RunCli(compareArguments({}));
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(result.out).split(u'\n');
+    ASSERT_GE(lines.size(), 2 + ExpectedRows().size() + 2);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("Level   Objekt")));
+    // Every row starts its value columns at the same position as the header.
+    const qsizetype column5 = lines.at(0).indexOf(ConnectionTitle(m_release.connectionString()));
+    EXPECT_EQ(lines.at(2 + 0).indexOf(QStringLiteral("Größe: 100")), column5);
+    EXPECT_EQ(lines.at(2 + 4).indexOf(QStringLiteral("Typ: 32-Bit")), column5);
+    EXPECT_TRUE(lines.contains(QStringLiteral("7 Unterschiede gefunden.")));
+}
+
+struct OptionCase {
+    const char* name;
+    QStringList options;
+    QList<int> expectedRows; // indexes into ExpectedRows, in order
+    const char* flagOff;     // the json options flag that must be false, or ""
+};
+
+class DemoPairOptions : public DemoPair, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(DemoPairOptions, LeaveOutWhatTheOptionsSay) {
+    const OptionCase& c = GetParam();
+    const CliResult result = RunCli(compareArguments(c.options + QStringList{"--format", "json"}));
+    EXPECT_EQ(result.exitCode, c.expectedRows.isEmpty() ? 0 : 1);
+    const QJsonObject report = ParseJson(result.out);
+    QList<QStringList> expected;
+    for (const int i : c.expectedRows)
+        expected.append(ExpectedRows().at(i));
+    EXPECT_EQ(JsonRows(report), expected);
+    const QJsonObject options = report.value("options").toObject();
+    if (*c.flagOff)
+        EXPECT_FALSE(options.value(QLatin1String(c.flagOff)).toBool(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, DemoPairOptions,
+    ::testing::Values(
+        OptionCase{"NoTables", {"--no-tables"}, {}, "CheckTables"},
+        OptionCase{"NoFields", {"--no-fields"}, {2, 3, 5, 6}, "CheckFields"},
+        OptionCase{"NoIndexes", {"--no-indexes"}, {0, 1, 4, 5, 6}, "CheckIndizes"},
+        OptionCase{"NoFieldsNoIndexes", {"--no-fields", "--no-indexes"}, {5, 6}, "CheckIndizes"},
+        // Prefixes match without regard to case, and each one is applied.
+        OptionCase{
+            "ExcludeTwoPrefixes", {"--exclude", "SHIP", "--exclude=V_"}, {0, 1, 2, 3, 4}, ""},
+        OptionCase{"ExcludeTablesWithInnerRows",
+                   {"--exclude", "Cust", "--exclude", "ord"},
+                   {2, 4, 5, 6},
+                   ""},
+        OptionCase{"ExcludeLongerThanNames",
+                   {"--exclude", "shipments_archive"},
+                   {0, 1, 2, 3, 4, 5, 6},
+                   ""},
+        // SQLite has no procedures; the table rows stay.
+        OptionCase{"NoProcedures", {"--no-procedures"}, {0, 1, 2, 3, 4, 5, 6}, "CheckProcedures"}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DemoPair, ExcludedPrefixesAreListedInJson) {
+    const CliResult result =
+        RunCli(compareArguments({"--exclude", "tmp", "--exclude", "x_", "--format", "json"}));
+    const QJsonArray prefixes =
+        ParseJson(result.out).value("options").toObject().value("ExclusionPrefixes").toArray();
+    EXPECT_EQ(prefixes, (QJsonArray{"tmp", "x_"}));
+}
+
+TEST_F(DemoPair, OutputFileHoldsWhatStandardOutputWouldShow) {
+    QTemporaryDir dir;
+    const QString output = dir.filePath("result.tsv");
+    const CliResult toFile = RunCli(compareArguments({"--format", "tsv", "--output", output}));
+    EXPECT_EQ(toFile.exitCode, 1);
+    EXPECT_TRUE(toFile.out.isEmpty());
+    EXPECT_EQ(ReadFile(output), RunCli(compareArguments({"--format", "tsv"})).out);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result.tsv"});
+}
+
+TEST_F(DemoPair, QuietPrintsNothingAndKeepsTheStatus) {
+    const CliResult result = RunCli(compareArguments({"--quiet"}));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.isEmpty());
+}
+
+TEST_F(DemoPair, LogFileHoldsTheRunWithPasswordsMasked) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("compare.log");
+    const QString withPassword = m_production.connectionString() + ";Password=Geheim-4711";
+    const CliResult result =
+        RunCli({"compare", m_release.path(), withPassword, "--log", log, "--format", "tsv"});
+    EXPECT_EQ(result.exitCode, 1);
+    const QString text = QString::fromUtf8(ReadFile(log));
+    EXPECT_FALSE(text.contains("Geheim-4711"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Password=***")));
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().endsWith(" : Verbindungsdaten schreiben"));
+    EXPECT_TRUE(lines.last().endsWith(" : Vergleich beenden"));
+    EXPECT_TRUE(lines.contains(QRegularExpression(
+        R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d : Vergleich Tabellen \(2 - 1\) starten$)")));
+    EXPECT_FALSE(result.out.contains("Geheim-4711"));
+}
+
+TEST(CliSqlite, EqualSchemasExitWithZeroInEveryFormat) {
+    const QString sql = ReadSource("scripts/demo-data/release.sql");
+    const SqliteTestDatabase a(sql);
+    const SqliteTestDatabase b(sql);
+    const QStringList arguments{"compare", a.path(), b.path(), "--format"};
+
+    const CliResult tsv = RunCli(arguments + QStringList{"tsv"});
+    EXPECT_EQ(tsv.exitCode, 0);
+    EXPECT_EQ(ParseTsv(tsv.out).size(), 1) << "header only";
+
+    const CliResult json = RunCli(arguments + QStringList{"json"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(JsonRows(ParseJson(json.out)).isEmpty());
+
+    const CliResult table = RunCli(arguments + QStringList{"table"});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_TRUE(table.out.endsWith("\nKeine Unterschiede gefunden.\n"));
+    EXPECT_TRUE(table.err.isEmpty());
+}
+
+TEST(CliSqlite, NamesWithControlCharactersSurviveTsvAndJson) {
+    const QString name = QStringLiteral("odd\tname\\with\r\nbreaks");
+    const SqliteTestDatabase a(QStringLiteral("CREATE TABLE \"%1\" (id INTEGER);").arg(name));
+    const SqliteTestDatabase b(QStringLiteral("CREATE TABLE other (id INTEGER);"));
+
+    const CliResult tsv = RunCli({"compare", a.path(), b.path(), "--format", "tsv"});
+    const QList<QStringList> lines = ParseTsv(tsv.out);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(1), (QStringList{"Fehler", "Tabelle", name, "", "", "", "fehlt"}));
+
+    const CliResult json = RunCli({"compare", a.path(), b.path(), "--format", "json"});
+    EXPECT_EQ(JsonRows(ParseJson(json.out)).value(0).value(2), name);
+
+    const CliResult table = RunCli({"compare", a.path(), b.path()});
+    EXPECT_TRUE(table.out.contains("odd\\tname\\with\\r\\nbreaks"));
+}
+
+TEST(CliSqlite, DataLinkFileIsASource) {
+    const SqliteTestDatabase db(QStringLiteral("CREATE TABLE t (id INTEGER);"));
+    QTemporaryDir dir;
+    const QString udl = dir.filePath("shop.udl");
+    WriteFile(udl, "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" +
+                       db.connectionString().toUtf8() + "\r\n");
+    const CliResult result = RunCli({"compare", udl, db.path(), "--format", "json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject report = ParseJson(result.out);
+    EXPECT_EQ(report.value("title1").toString(), report.value("title2").toString());
+}
+
+// Sources that cannot be compared: exit status 2, one line, no output file, nothing created.
+struct BrokenSourceCase {
+    const char* name;
+    const char* source; // %1 stands for a temporary folder
+    const char* expectedInError;
+};
+
+class BrokenSource : public ::testing::TestWithParam<BrokenSourceCase> {};
+
+TEST_P(BrokenSource, ExitsWithTwoAndLeavesNoFile) {
+    const BrokenSourceCase& c = GetParam();
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("notes.db"), "Einkaufsliste: Mehl, Zucker, Eier\n");
+    const SqliteTestDatabase good(QStringLiteral("CREATE TABLE t (id INTEGER);"));
+    const QString output = dir.filePath("result.json");
+    const QString kept = dir.filePath("kept.json");
+    WriteFile(kept, "{\"earlier\": true}\n");
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+    for (const QString& target : {output, kept}) {
+        const CliResult result =
+            RunCli({"compare", good.path(), QString::fromUtf8(c.source).arg(dir.path()), "--format",
+                    "json", "--output", target});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.out.isEmpty());
+        const QString line = SingleErrorLine(result);
+        EXPECT_TRUE(line.contains(QLatin1String(c.expectedInError))) << line.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before) << "nothing created or removed";
+    EXPECT_EQ(ReadFile(kept), QByteArray("{\"earlier\": true}\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BrokenSource,
+    ::testing::Values(BrokenSourceCase{"NotADatabase", "%1/notes.db", "file is not a database"},
+                      BrokenSourceCase{"MissingFileInConnectionString",
+                                       "Provider=SQLite;Data Source=%1/missing.db", "missing.db"},
+                      BrokenSourceCase{"MissingFilePath", "%1/missing.db", "missing.db"},
+                      BrokenSourceCase{"UnknownProvider", "Provider=Paradox;Data Source=kunden",
+                                       "Unbekannter Provider: Paradox"},
+                      BrokenSourceCase{"MissingDataLinkFile", "FILE NAME=%1/gone.udl", "gone.udl"}),
+    [](const ::testing::TestParamInfo<BrokenSourceCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
+} // namespace skm::test
