@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputTwice", {"compare", Db, Db, "-o", "a", "--output", "b"}, "mehrfach"},
         UsageCase{"LogWithoutValue", {"compare", Db, Db, "--log"}, "--log fehlt"},
         UsageCase{"SwitchWithValue", {"compare", Db, Db, "--no-tables=0"}, "keinen Wert"},
+        UsageCase{"OutputFolderMissing",
+                  {"compare", Db, Db, "--output", "/nonexistent/r.tsv"},
+                  "/nonexistent/r.tsv"},
         UsageCase{"SourceFolder", {"compare", "/tmp", Db}, "Ordner"},
         UsageCase{"PlainWordSource", {"compare", "release", Db}, "\"release\" gibt es nicht"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
