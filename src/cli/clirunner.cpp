@@ -15,6 +15,7 @@
 #include "schema/skmerror.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <memory>
@@ -102,11 +103,28 @@ void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const Comp
     throw SkmError(QStringLiteral("Vergleich nicht möglich: ") + outcome.message);
 }
 
+// The result and the log never replace a database that is being compared.
+void RefuseSourceAsTarget(const QString& target, const CliArguments& arguments) {
+    const QString targetPath = QFileInfo(target).canonicalFilePath();
+    if (targetPath.isEmpty())
+        return;
+    for (const QString& source : {arguments.source1, arguments.source2})
+        if (QFileInfo(source).canonicalFilePath() == targetPath)
+            throw SkmError(
+                QStringLiteral(
+                    "Die Datei \"%1\" ist eine der Quellen und wird nicht überschrieben.")
+                    .arg(target));
+}
+
 int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     const QString connection1 = ResolveSource(arguments.source1);
     const QString connection2 = ResolveSource(arguments.source2);
     const CompareSide db1{connection1, ConnectionTitle(ResolveConnectionString(connection1))};
     const CompareSide db2{connection2, ConnectionTitle(ResolveConnectionString(connection2))};
+
+    for (const QString& target : {arguments.outputFile, arguments.logFile})
+        if (!target.isEmpty())
+            RefuseSourceAsTarget(target, arguments);
 
     std::unique_ptr<QSaveFile> outputFile;
     if (!arguments.outputFile.isEmpty())

@@ -157,6 +157,16 @@ TEST_F(DemoPair, OutputFileHoldsWhatStandardOutputWouldShow) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result.tsv"});
 }
 
+TEST_F(DemoPair, NeverWritesOverASource) {
+    const QByteArray release = ReadFile(m_release.path());
+    for (const char* option : {"--output", "--log"}) {
+        const CliResult result = RunCli(compareArguments({option, m_release.path()}));
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(SingleErrorLine(result).contains(QStringLiteral("eine der Quellen")));
+    }
+    EXPECT_EQ(ReadFile(m_release.path()), release);
+}
+
 TEST_F(DemoPair, QuietPrintsNothingAndKeepsTheStatus) {
     const CliResult result = RunCli(compareArguments({"--quiet"}));
     EXPECT_EQ(result.exitCode, 1);
