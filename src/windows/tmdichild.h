@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/mdichildinfo.h"
+#include "schema/connection.h"
+#include "schema/procedureobject.h"
+#include "schema/schemarecords.h"
+#include "schema/tableobject.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QDockWidget;
+class QLabel;
+class QFrame;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace skm {
+
+class TMainForm;
+
+// The database browser window: one per open connection. Its connection node in the main
+// window's tree lists the tables and procedures; selecting one there shows its fields and
+// indexes or its parameters in EntryTree. The catalogue is read when the window loads and on
+// every selection; nothing is cached. User-interface thread only.
+class TMDIChild : public QMainWindow, public MdiChildInfo {
+    Q_OBJECT
+
+public:
+    explicit TMDIChild(TMainForm* mainForm, QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    ChildKind kind() const override { return ChildKind::Browser; }
+
+    // The connection string this browser was opened with (never shown as it stands: it may hold
+    // a password).
+    const QString& ConnectionString() const { return m_connection.connectionString(); }
+    void SetConnectionString(const QString& connectionString);
+    // The window's caption: the connection title once registered.
+    QString Caption() const { return windowTitle(); }
+    Connection& DatabaseConnection() { return m_connection; }
+
+    // Fills the connection node (tick box, "Tabellen", "Proceduren" and their names) and the
+    // information bar. Fails with the provider's message; names added so far stay.
+    void LoadConnectionNode(QTreeWidgetItem* node, bool ticked);
+    void ShowConnectionInfo();
+    // Rebuilds EntryTree for the table or procedure named by `node` (its parent is "Tabellen"
+    // or "Proceduren"). Failures are shown through the main window's user interaction.
+    void TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) override;
+    void AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* parent);
+    void AddIndexEntry(const QString& indexName, QTreeWidgetItem* parent);
+    void AddParameterEntry(const ParameterDescription& parameter, QTreeWidgetItem* parent);
+    // The close button of ConnInfo hides the bar instead of closing it.
+    void ConnInfoCloseQuery();
+    // A mouse button released over DummyToolWin shows a hidden bar and hides a shown one.
+    void DummyToolWinMouseUp();
+    // Gives lblConn1DataSource the width of ConnInfo minus its left position minus 30.
+    void FitDataSourceLabel();
+
+    QDockWidget* ConnInfo = nullptr; // "Verbindungsinormationen"
+    QLabel* lblConnection1 = nullptr;
+    QLabel* lblConn1Typlbl = nullptr;
+    QLabel* lblConn1DataSourcelbl = nullptr;
+    QLabel* lblConn1Typ = nullptr;
+    QLabel* lblConn1DataSource = nullptr;
+    QFrame* DummyToolWin = nullptr;
+    QFrame* EntryPanel = nullptr;
+    QTreeWidget* EntryTree = nullptr;
+
+protected:
+    // FormClose: closes the connection and unregisters the window from the main window.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* CreateConnInfoContents();
+    void ShowTableDetails(TMainForm* mainForm, const QString& tableName);
+    void ShowProcedureDetails(TMainForm* mainForm, const QString& procedureName);
+    void AddNameChildren(QTreeWidgetItem* parent, const QStringList& names);
+
+    QPointer<TMainForm> m_mainForm;
+    Connection m_connection;
+    TableObject m_table;
+    ProcedureObject m_storedProc;
+    QWidget* m_connInfoContents = nullptr;
+    // Distance of lblConn1DataSource's right edge from the bar's right edge (anchored right).
+    int m_dataSourceRightMargin = 4;
+    bool m_closed = false;
+};
+
+} // namespace skm

@@ -1,0 +1,321 @@
+#include "app/tmainform.h"
+#include "recordinginteraction.h"
+#include "schema/descriptiontexts.h"
+#include "schema/namematch.h"
+#include "sqlitetestdatabase.h"
+#include "windows/openconnectionwindow.h"
+#include "windows/taboutbox.h"
+#include "windows/tmdichild.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace skm;
+
+namespace {
+
+const QString kOpenFailure =
+    QStringLiteral("Fehlerhafte Auswahl.\rDas aktive Fenster wird geschlossen.");
+
+const QString kSchema =
+    QStringLiteral("CREATE TABLE kunden (nr INTEGER, filiale INTEGER, name VARCHAR(50), notiz TEXT,"
+                   " PRIMARY KEY (nr, filiale));"
+                   "CREATE UNIQUE INDEX ix_name ON kunden(name);"
+                   "CREATE TABLE leer (x INTEGER);"
+                   "CREATE VIEW v_kunden AS SELECT name FROM kunden;");
+
+// The texts of an item's children.
+QStringList ChildTexts(const QTreeWidgetItem* item) {
+    QStringList texts;
+    for (int i = 0; i < item->childCount(); ++i)
+        texts.append(item->child(i)->text(0));
+    return texts;
+}
+
+QStringList TopLevelTexts(const QTreeWidget* tree) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts.append(tree->topLevelItem(i)->text(0));
+    return texts;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& text) {
+    for (int i = 0; i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == text)
+            return item->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem* TopLevel(QTreeWidget* tree, const QString& text) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == text)
+            return tree->topLevelItem(i);
+    return nullptr;
+}
+
+void OnNextModal(std::function<void(QDialog*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        answer(dialog);
+    });
+}
+
+// Records, with every message, the captions of the MDI windows open at that moment.
+class CaptionRecordingInteraction final : public UserInteraction {
+public:
+    explicit CaptionRecordingInteraction(QMdiArea* area) : m_area(area) {}
+
+    MessageAnswer ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+                              MessageButtons buttons) override {
+        for (QMdiSubWindow* sub : m_area->subWindowList())
+            captions.append(sub->windowTitle());
+        return recorder.ShowMessage(caption, text, icon, buttons);
+    }
+    QString OpenFileName(const FileDialogRequest& request) override {
+        return recorder.OpenFileName(request);
+    }
+    QString SaveFileName(const FileDialogRequest& request) override {
+        return recorder.SaveFileName(request);
+    }
+
+    test::RecordingInteraction recorder;
+    QStringList captions;
+
+private:
+    QMdiArea* m_area;
+};
+
+} // namespace
+
+class TMDIChildTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_mainForm = std::make_unique<TMainForm>(QStringList{QStringLiteral("skemora")},
+                                                 QStringLiteral("/usr/bin/skemora"));
+        m_interaction = std::make_shared<CaptionRecordingInteraction>(m_mainForm->MdiArea);
+        m_mainForm->SetInteraction(m_interaction);
+        InstallConnectionActions(*m_mainForm);
+        m_mainForm->show();
+    }
+    void cleanup() { m_mainForm.reset(); }
+
+    void sqliteWindowFillsNodeAndInformationBar() {
+        test::SqliteTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        const QString title = QStringLiteral("SQLite (SQLite); Datenbank:") + UpperAscii(db.path());
+        QCOMPARE(window->Caption(), title);
+        QCOMPARE(window->ConnectionString(), db.connectionString());
+        QCOMPARE(m_mainForm->BrowserWindows(), QList<QWidget*>{window});
+        QCOMPARE(m_mainForm->MdiArea->subWindowList().size(), 1);
+        QVERIFY(m_mainForm->MdiArea->subWindowList().at(0)->isMaximized());
+
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 1);
+        QTreeWidgetItem* node = m_mainForm->DataBaseTree->topLevelItem(0);
+        QCOMPARE(node->text(0), title);
+        QCOMPARE(node->checkState(0), Qt::Checked);
+        QCOMPARE(TMainForm::WindowOfItem(node), window);
+        QCOMPARE(ChildTexts(node),
+                 (QStringList{QStringLiteral("Tabellen"), QStringLiteral("Proceduren")}));
+        QStringList tables = ChildTexts(node->child(0));
+        tables.sort();
+        QCOMPARE(tables, (QStringList{QStringLiteral("kunden"), QStringLiteral("leer"),
+                                      QStringLiteral("v_kunden")}));
+        QCOMPARE(node->child(1)->childCount(), 0);
+
+        QVERIFY(window->ConnInfo->isVisible());
+        QCOMPARE(window->ConnInfo->windowTitle(), QStringLiteral("Verbindungsinormationen"));
+        QCOMPARE(window->lblConn1Typ->text(), QStringLiteral("SQLite (SQLite)"));
+        QCOMPARE(window->lblConn1DataSourcelbl->text(), QStringLiteral("Datenbank:"));
+        QCOMPARE(window->lblConn1DataSource->text(), UpperAscii(db.path()));
+        QCOMPARE(window->lblConn1DataSource->width(),
+                 window->ConnInfo->width() - window->lblConn1DataSource->x() - 30);
+        QVERIFY(window->EntryTree->topLevelItemCount() == 0);
+        QVERIFY(m_mainForm->StatusBar->currentMessage().isEmpty());
+        QVERIFY(!window->DatabaseConnection().isOpen());
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
+    }
+
+    void uncheckedNodeAndTwoWindowsWithEqualTitles() {
+        test::SqliteTestDatabase db(kSchema);
+        TMDIChild* first = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        TMDIChild* second = OpenConnectionWindow(*m_mainForm, db.connectionString(), false);
+        QVERIFY(first && second && first != second);
+        QCOMPARE(first->Caption(), second->Caption());
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 2);
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(TMainForm::WindowOfItem(m_mainForm->DataBaseTree->topLevelItem(1)), second);
+
+        // Closing the second removes its own node, not the first of the equal captions.
+        m_mainForm->MdiArea->subWindowList().at(1)->close();
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 1);
+        QCOMPARE(TMainForm::WindowOfItem(m_mainForm->DataBaseTree->topLevelItem(0)), first);
+        QCOMPARE(m_mainForm->BrowserWindows(), QList<QWidget*>{first});
+    }
+
+    void tableSelectionShowsFieldsAndIndexes() {
+        test::SqliteTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("kunden")));
+
+        QTreeWidget* tree = window->EntryTree;
+        QCOMPARE(TopLevelTexts(tree),
+                 (QStringList{QStringLiteral("Felder"), QStringLiteral("Indizes")}));
+        QTreeWidgetItem* fields = tree->topLevelItem(0);
+        QCOMPARE(ChildTexts(fields),
+                 (QStringList{QStringLiteral("nr"), QStringLiteral("filiale"),
+                              QStringLiteral("name"), QStringLiteral("notiz")}));
+        QCOMPARE(ChildTexts(Child(fields, QStringLiteral("name"))),
+                 (QStringList{QStringLiteral("Anzeigename: name"),
+                              QStringLiteral("Typ: ") + FieldTypeText(TFieldType::ftString),
+                              QStringLiteral("Größe: 50")}));
+        QCOMPARE(ChildTexts(Child(fields, QStringLiteral("nr"))),
+                 (QStringList{QStringLiteral("Anzeigename: nr"),
+                              QStringLiteral("Typ: ") + FieldTypeText(TFieldType::ftInteger)}));
+        QCOMPARE(Child(fields, QStringLiteral("notiz"))->childCount(), 2);
+
+        QTreeWidgetItem* indexes = tree->topLevelItem(1);
+        QTreeWidgetItem* primary = nullptr;
+        QTreeWidgetItem* byName = Child(indexes, QStringLiteral("ix_name"));
+        for (int i = 0; i < indexes->childCount(); ++i)
+            if (indexes->child(i)->text(0).startsWith(QStringLiteral("sqlite_autoindex_kunden")))
+                primary = indexes->child(i);
+        QVERIFY(primary && byName);
+        QCOMPARE(ChildTexts(primary),
+                 (QStringList{QStringLiteral("Aneigename: ") + primary->text(0),
+                              QStringLiteral("Felder: nr;filiale"), QStringLiteral("Quelle: "),
+                              QStringLiteral("Optionen")}));
+        QCOMPARE(ChildTexts(primary->child(3)),
+                 (QStringList{QStringLiteral("0.) Primärindex"),
+                              QStringLiteral("1.) eindeutige Werte")}));
+        QCOMPARE(ChildTexts(byName->child(3)), QStringList{QStringLiteral("0.) eindeutige Werte")});
+
+        // A table without indexes shows only its fields.
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("leer")));
+        QCOMPARE(TopLevelTexts(tree), QStringList{QStringLiteral("Felder")});
+
+        // Selecting a branch or the connection node leaves the details as they are.
+        m_mainForm->DataBaseTree->setCurrentItem(tables);
+        m_mainForm->DataBaseTree->setCurrentItem(m_mainForm->DataBaseTree->topLevelItem(0));
+        QCOMPARE(TopLevelTexts(tree), QStringList{QStringLiteral("Felder")});
+        QVERIFY(!window->DatabaseConnection().isOpen());
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
+    }
+
+    void vanishedTableIsReportedOnce() {
+        test::SqliteTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        auto* ghost = new QTreeWidgetItem(tables, {QStringLiteral("gibt_es_nicht")});
+        m_mainForm->DataBaseTree->setCurrentItem(ghost);
+        QCOMPARE(m_interaction->recorder.Requests().size(), 1);
+        QCOMPARE(m_interaction->recorder.Requests().at(0).caption, ErrorCaption);
+        QVERIFY(!window->DatabaseConnection().isOpen());
+    }
+
+    void connectionThatCannotBeOpenedLeavesNothing() {
+        test::SqliteTestDatabase good(kSchema);
+        QVERIFY(OpenConnectionWindow(*m_mainForm, good.connectionString(), true));
+        const QString missing = good.path() + QStringLiteral(".fehlt");
+        const QString text = QStringLiteral("Provider=SQLite;Data Source=") + missing +
+                             QStringLiteral(";Password=geheim");
+        QCOMPARE(OpenConnectionWindow(*m_mainForm, text, true), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QList<test::RecordedRequest>& requests = m_interaction->recorder.Requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).text, kOpenFailure);
+        QCOMPARE(requests.at(0).caption, ErrorCaption);
+        QCOMPARE(requests.at(0).icon, MessageIcon::Error);
+        QCOMPARE(m_mainForm->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(m_mainForm->BrowserWindows().size(), 1);
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 1);
+        QVERIFY(!QFileInfo::exists(missing));
+        // While the message was shown, the failed window's caption held no password.
+        QVERIFY(!m_interaction->captions.isEmpty());
+        for (const QString& caption : m_interaction->captions)
+            QVERIFY2(!caption.contains(QStringLiteral("geheim")), qPrintable(caption));
+    }
+
+    void informationBarHidesAndComesBack() {
+        test::SqliteTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        QVERIFY(window->ConnInfo->isVisible());
+        window->ConnInfo->close();
+        QVERIFY(!window->ConnInfo->isVisible());
+        QTest::mouseClick(window->DummyToolWin, Qt::RightButton);
+        QVERIFY(window->ConnInfo->isVisible());
+        QTest::mouseClick(window->DummyToolWin, Qt::LeftButton);
+        QVERIFY(!window->ConnInfo->isVisible());
+    }
+
+    void newConnectionCommandOpensATickedWindow() {
+        test::SqliteTestDatabase db(kSchema);
+        QString caption;
+        OnNextModal([&](QDialog* dialog) {
+            caption = dialog->windowTitle();
+            dialog->findChild<QLineEdit*>(QStringLiteral("ConnectionString"))
+                ->setText(db.connectionString());
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        m_mainForm->FileOpen1->trigger();
+        QCOMPARE(caption, QStringLiteral("neue Verbindung erstellen: SKM"));
+        QCOMPARE(m_mainForm->BrowserWindows().size(), 1);
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItem(0)->checkState(0), Qt::Checked);
+
+        // Cancel, and OK on the unchanged empty string, open nothing.
+        OnNextModal([](QDialog* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        });
+        m_mainForm->FileOpen1->trigger();
+        OnNextModal([](QDialog* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        m_mainForm->FileOpen1->trigger();
+        QCOMPARE(m_mainForm->BrowserWindows().size(), 1);
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
+    }
+
+    void aboutBoxShowsTheVersionRecord() {
+        QStringList texts;
+        OnNextModal([&texts](QDialog* dialog) {
+            auto* box = qobject_cast<TAboutBox*>(dialog);
+            QVERIFY(box);
+            texts = QStringList{box->windowTitle(), box->lblProductName->text(),
+                                box->lblProductVersion->text(), box->lblVersion->text()};
+            QCOMPARE(box->ProgramIcon->size(), QSize(64, 64));
+            QVERIFY(!box->ProgramIcon->pixmap().isNull());
+            box->OKButton->click();
+        });
+        m_mainForm->HelpAbout1->trigger();
+        QCOMPARE(texts, (QStringList{QStringLiteral("Info"), QStringLiteral("Skemora"),
+                                     QStringLiteral("Datenbankvergleich"),
+                                     QStringLiteral("Version: 1.12 (Release: 126)")}));
+    }
+
+private:
+    std::unique_ptr<TMainForm> m_mainForm;
+    std::shared_ptr<CaptionRecordingInteraction> m_interaction;
+};
+
+QTEST_MAIN(TMDIChildTest)
+#include "tmdichild_test.moc"
