@@ -1,12 +1,18 @@
 #include "app/tmainform.h"
+#include "windows/openconnectionwindow.h"
+#include "windows/programicon.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Skemora"));
 
+    QApplication::setWindowIcon(QIcon(skm::ProgramIcon(64)));
+
     skm::TMainForm mainForm(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
+    skm::InstallConnectionActions(mainForm);
     // The hidden update search window and the single-instance server join here with their
     // own issues.
     mainForm.show();

@@ -58,13 +58,6 @@ QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& text) {
     return nullptr;
 }
 
-QTreeWidgetItem* TopLevel(QTreeWidget* tree, const QString& text) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(0) == text)
-            return tree->topLevelItem(i);
-    return nullptr;
-}
-
 void OnNextModal(std::function<void(QDialog*)> answer) {
     QTimer::singleShot(0, [answer] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -134,8 +127,10 @@ private slots:
                  (QStringList{QStringLiteral("Tabellen"), QStringLiteral("Proceduren")}));
         QStringList tables = ChildTexts(node->child(0));
         tables.sort();
-        QCOMPARE(tables, (QStringList{QStringLiteral("kunden"), QStringLiteral("leer"),
-                                      QStringLiteral("v_kunden")}));
+        // System tables are listed too.
+        QCOMPARE(tables,
+                 (QStringList{QStringLiteral("kunden"), QStringLiteral("leer"),
+                              QStringLiteral("sqlite_schema"), QStringLiteral("v_kunden")}));
         QCOMPARE(node->child(1)->childCount(), 0);
 
         QVERIFY(window->ConnInfo->isVisible());
