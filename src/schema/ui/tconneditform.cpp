@@ -4,6 +4,7 @@
 #include "schema/connection.h"
 #include "schema/connectioneditorstate.h"
 #include "schema/datalink.h"
+#include "schema/ui/okcancelbuttons.h"
 #include "schema/ui/tconnpropertiesform.h"
 
 #include <QComboBox>
@@ -64,12 +65,10 @@ TConnEditForm::TConnEditForm(UserInteraction& interaction, QWidget* parent)
     grid->addWidget(Build, 3, 1);
     grid->setColumnStretch(0, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    const OkCancelButtons okCancel = CreateOkCancelButtons(this);
+    QDialogButtonBox* buttons = okCancel.box;
+    OkButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
     HelpButton = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     HelpButton->setObjectName(QStringLiteral("HelpButton"));
 

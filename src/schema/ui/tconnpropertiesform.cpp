@@ -4,6 +4,7 @@
 #include "schema/connection.h"
 #include "schema/odbcdatasources.h"
 #include "schema/skmerror.h"
+#include "schema/ui/okcancelbuttons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,12 +64,10 @@ TConnPropertiesForm::TConnPropertiesForm(UserInteraction& interaction, QWidget* 
     lblTestResult->setWordWrap(true);
     lblTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OkButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    CancelButton = buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    const OkCancelButtons okCancel = CreateOkCancelButtons(this);
+    QDialogButtonBox* buttons = okCancel.box;
+    OkButton = okCancel.ok;
+    CancelButton = okCancel.cancel;
 
     auto* providerRow = new QFormLayout;
     providerRow->addRow(QStringLiteral("&Provider:"), comboProvider);
