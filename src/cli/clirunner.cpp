@@ -151,9 +151,7 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     if (failure)
         throw *failure;
 
-    CompareReport report{ConnectionTitle(ResolveConnectionString(connection1)),
-                         ConnectionTitle(ResolveConnectionString(connection2)), arguments.options,
-                         sink.rows()};
+    const CompareReport report{db1.title, db2.title, arguments.options, sink.rows()};
     const QByteArray bytes = FormatReport(arguments.format, report);
     if (outputFile)
         CommitTargetFile(*outputFile, bytes);
