@@ -19,17 +19,27 @@ namespace {
 class KeepingSink final : public skm::CompareSink {
 public:
     void addResultRow(const skm::ResultRow& row) override { m_rows.push_back(row); }
-    void addLogLine(const QString& line) override { m_lines.append(line); }
+    void addLogLine(const QString& line) override {
+        m_lines.append(line);
+        // The moments the passes start, to tell the catalogue reads from the comparisons.
+        if (line.endsWith(QStringLiteral(" starten")))
+            m_marks.append(QStringLiteral("%1 %2s").arg(
+                line.mid(22), QString::number(m_timer.nsecsElapsed() / 1e9, 'f', 3)));
+    }
     void setProgressMaximum(Bar, int) override {}
     void setProgressPosition(Bar, int) override {}
     void advanceProgress(Bar) override {}
 
     std::size_t rowCount() const { return m_rows.size(); }
     qsizetype lineCount() const { return m_lines.size(); }
+    const QStringList& marks() const { return m_marks; }
+    void startClock() { m_timer.start(); }
 
 private:
     std::vector<skm::ResultRow> m_rows;
     QStringList m_lines;
+    QStringList m_marks;
+    QElapsedTimer m_timer;
 };
 
 QString ConnectionStringFor(const QString& argument) {
@@ -53,6 +63,7 @@ int main(int argc, char** argv) {
                               skm::CompareOptions(), sink);
     QElapsedTimer timer;
     timer.start();
+    sink.startClock();
     const skm::CompareOutcome outcome = engine.RunCompare();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     rusage usage{};
@@ -61,5 +72,7 @@ int main(int argc, char** argv) {
                 sink.rowCount(), static_cast<long long>(sink.lineCount()),
                 static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<int>(outcome.status),
                 qPrintable(outcome.message));
+    for (const QString& mark : sink.marks())
+        std::printf("  %s\n", qPrintable(mark));
     return outcome.status == skm::CompareOutcome::Status::Finished ? 0 : 1;
 }

@@ -1,6 +1,10 @@
 #include "compare/compareengine.h"
+#include "compare/comparereporter.h"
+#include "compare/comparestep.h"
+#include "compare/parametercomparison.h"
 #include "gtestprinters.h"
 #include "recordingsink.h"
+#include "schema/procedureobject.h"
 #include "sqlitetestdatabase.h"
 
 #include <gtest/gtest.h>
@@ -369,4 +373,62 @@ TEST(CompareEngine, TableThatCannotBeOpenedGivesOneLogLinePerComparison) {
     }
     EXPECT_EQ(RowTexts(sink.rows),
               Texts({"Fehler|Tabelle|base||||fehlt", "Fehler|Tabelle|other|||fehlt|"}));
+}
+
+TEST(CompareEngine, FailureDuringThePassesIsPassedOnAfterTheClosingSteps) {
+    SqliteTestDatabase db1("CREATE TABLE a (x INT);");
+    SqliteTestDatabase db2("CREATE TABLE b (x INT);");
+    RecordingSink sink;
+    sink.failAtMessage = QStringLiteral("Vergleich Tabellen (2 - 1) starten");
+    const CompareOutcome outcome = RunEngine(db1, db2, CompareOptions(), sink);
+
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Failed);
+    EXPECT_EQ(outcome.message,
+              QStringLiteral("Liste nicht lesbar: Vergleich Tabellen (2 - 1) starten"));
+    EXPECT_FALSE(outcome.cancelRequested);
+    EXPECT_EQ(RowTexts(sink.rows), Texts({"Fehler|Tabelle|a||||fehlt"}));
+    // No message box: the owner shows the failure it is handed.
+    EXPECT_EQ(sink.events.mid(sink.events.size() - 4),
+              QStringList({QStringLiteral("log Vergleich Tabellen (2 - 1) starten"),
+                           QStringLiteral("log Vergleich beenden"),
+                           QStringLiteral("progress hidden"), QStringLiteral("running 0")}));
+}
+
+TEST(CompareEngine, ParameterListsThatCannotBeReadGiveOneLineEach) {
+    SqliteTestDatabase db("CREATE TABLE a (x INT);");
+    Connection withoutString;
+    Connection sqlite(db.connectionString());
+    struct Case {
+        Connection* sideA;
+        Connection* sideB;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        {&withoutString,
+         &withoutString,
+         {"Fehler beim Aktualisieren der Parameter zur Procedure  \"p\" in Vergleich DB Eins mit "
+          "DB "
+          "Zwei\rFehlertext: Fehlende Connection oder ConnectionString",
+          "Fehler beim refresh der Parameter zur Procedure  \"p\" in Vergleich DB Eins mit DB "
+          "Zwei\rFehlertext: Fehlende Connection oder ConnectionString"}},
+        // A provider that cannot describe the procedure gives no line, only an empty list.
+        {&sqlite,
+         &withoutString,
+         {"Fehler beim refresh der Parameter zur Procedure  \"p\" in Vergleich DB Eins mit DB "
+          "Zwei\rFehlertext: Fehlende Connection oder ConnectionString"}},
+    };
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        CompareReporter out(sink, Caption);
+        ProcedureObject procedure1;
+        ProcedureObject procedure2;
+        CompareParameters(out, procedure1, procedure2,
+                          CompareStep{*c.sideA, *c.sideB, QStringLiteral("p"), true, 1});
+        QStringList expected{QStringLiteral("Vergleiche Procedure p (1)")};
+        for (const char* line : c.lines)
+            expected.append(QString::fromUtf8(line));
+        EXPECT_EQ(sink.messages(), expected);
+        EXPECT_TRUE(sink.rows.empty());
+        EXPECT_EQ(sink.maximum[3], 0);
+    }
 }

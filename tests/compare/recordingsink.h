@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/comparesink.h"
+#include "schema/skmerror.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     // Asked after every progress step; true sets the cancel request for good.
     std::function<bool(const RecordingSink&)> cancelWhen;
     bool cancel = false;
+    // A log message at which the sink itself fails, as an owner's failure during the passes.
+    QString failAtMessage;
 
     void addResultRow(const ResultRow& row) override {
         rows.push_back(row);
@@ -35,6 +38,8 @@ public:
     void addLogLine(const QString& line) override {
         lines.append(line);
         events.append(QStringLiteral("log ") + line.mid(StampLength));
+        if (!failAtMessage.isEmpty() && line.mid(StampLength) == failAtMessage)
+            throw SkmError(QStringLiteral("Liste nicht lesbar: ") + failAtMessage);
     }
     void setProgressMaximum(Bar bar, int value) override { maximum[Index(bar)] = value; }
     void setProgressPosition(Bar bar, int value) override {
