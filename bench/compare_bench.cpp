@@ -1,11 +1,12 @@
-// Runs the compare engine once on two databases, keeping every row and log line as the compare
-// window does, and reports wall time, rows, log lines and peak memory.
+// Runs the compare engine once on two databases, keeping every row and log line (in a
+// CompareLog) as the compare window does, and reports wall time, rows, log lines and peak memory.
 //
-// Usage: compare_bench CONNECTION_STRING_1 CONNECTION_STRING_2
+// Usage: compare_bench [--drop-log] CONNECTION_STRING_1 CONNECTION_STRING_2
 //        (a path ending in .db stands for "Provider=SQLite;Data Source=PATH")
 // bench/run_compare_bench.sh N generates the catalogues and runs it on SQLite and PostgreSQL.
 
 #include "compare/compareengine.h"
+#include "compare/comparelog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,8 @@ class KeepingSink final : public skm::CompareSink {
 public:
     void addResultRow(const skm::ResultRow& row) override { m_rows.push_back(row); }
     void addLogLine(const QString& line) override {
-        m_lines.append(line);
+        if (m_keepLog)
+            m_log.AddFormattedLine(line);
         // The moments the passes start, to tell the catalogue reads from the comparisons.
         if (line.endsWith(QStringLiteral(" starten")))
             m_marks.append(QStringLiteral("%1 %2s").arg(
@@ -31,13 +33,15 @@ public:
     void advanceProgress(Bar) override {}
 
     std::size_t rowCount() const { return m_rows.size(); }
-    qsizetype lineCount() const { return m_lines.size(); }
+    int lineCount() const { return m_log.LogLineCount(); }
     const QStringList& marks() const { return m_marks; }
     void startClock() { m_timer.start(); }
+    void dropLog() { m_keepLog = false; }
 
 private:
     std::vector<skm::ResultRow> m_rows;
-    QStringList m_lines;
+    skm::CompareLog m_log;
+    bool m_keepLog = true;
     QStringList m_marks;
     QElapsedTimer m_timer;
 };
@@ -52,12 +56,17 @@ QString ConnectionStringFor(const QString& argument) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    KeepingSink sink;
+    if (arguments.size() == 4 && arguments[1] == QStringLiteral("--drop-log")) {
+        sink.dropLog();
+        arguments.removeAt(1);
+    }
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: compare_bench CONNECTION_STRING_1 CONNECTION_STRING_2\n");
+        std::fprintf(stderr,
+                     "usage: compare_bench [--drop-log] CONNECTION_STRING_1 CONNECTION_STRING_2\n");
         return 2;
     }
-    KeepingSink sink;
     skm::CompareEngine engine({ConnectionStringFor(arguments[1]), QStringLiteral("DB 1")},
                               {ConnectionStringFor(arguments[2]), QStringLiteral("DB 2")},
                               skm::CompareOptions(), sink);

@@ -48,5 +48,26 @@ TEST(CompareLog, AddsCountsAndCopiesLines) {
     EXPECT_TRUE(copy[0].endsWith(QStringLiteral(" : Vergleich starten")));
     EXPECT_EQ(copy[0].size(), 22 + 17);
     EXPECT_EQ(copy[1], QStringLiteral("24.12.2001 09:05:07 : Vergleich beenden"));
+    EXPECT_EQ(log.line(1), copy[1]);
     EXPECT_EQ(CompareLog::NoLog, -1);
+}
+
+TEST(CompareLog, KeepsManyLinesWithUmlautsAndCarriageReturnsUnchanged) {
+    CompareLog log;
+    QStringList written;
+    // Enough lines to fill several blocks, and one line longer than a block.
+    for (int i = 0; i < 40000; ++i)
+        written.append(
+            QStringLiteral("01.02.2026 03:04:05 : Fehler beim öffnen der Tabelle \"t%1\"\r"
+                           "Fehlertext: Größe")
+                .arg(i));
+    written.append(QString(1 << 20, u'ä'));
+    written.append(QString());
+    for (const QString& line : written)
+        log.AddFormattedLine(line);
+
+    QStringList copy;
+    log.GetLogLines(copy);
+    EXPECT_EQ(log.LogLineCount(), written.size());
+    EXPECT_EQ(copy, written);
 }
