@@ -3,6 +3,8 @@
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
 
+#include <algorithm>
+
 namespace skm {
 
 TFieldType FieldTypeFromAdo(int adoType) {
@@ -160,6 +162,17 @@ QList<IndexDescription> CombineIndexRows(const std::vector<CatalogueIndexRow>& r
         found->Fields += u';' + row.columnName;
     }
     return indexes;
+}
+
+void SortIndexRows(std::vector<CatalogueIndexRow>& rows) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CatalogueIndexRow& a, const CatalogueIndexRow& b) {
+                         if (a.unique != b.unique)
+                             return a.unique;
+                         if (a.indexName != b.indexName)
+                             return a.indexName < b.indexName;
+                         return a.ordinalPosition < b.ordinalPosition;
+                     });
 }
 
 ParameterDescription DescribeParameter(const CatalogueParameter& parameter) {

@@ -25,6 +25,10 @@ QList<FieldDescription> BuildFieldList(const std::vector<CatalogueColumn>& colum
 // "Index '%s' wurde nicht gefunden" for a continuation row without its index.
 QList<IndexDescription> CombineIndexRows(const std::vector<CatalogueIndexRow>& rows);
 
+// Sorts index rows the way an index catalogue delivers them: unique indexes first, then by
+// index name and key position.
+void SortIndexRows(std::vector<CatalogueIndexRow>& rows);
+
 // One parameter record; a direction outside 0..4 fails with "Ungültiger Enum-Wert".
 ParameterDescription DescribeParameter(const CatalogueParameter& parameter);
 

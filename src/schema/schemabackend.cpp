@@ -2,6 +2,7 @@
 
 #include "schema/connectionproperties.h"
 #include "schema/connectionstring.h"
+#include "schema/pgbackend.h"
 #include "schema/skmerror.h"
 #include "schema/sqlitebackend.h"
 
@@ -15,6 +16,8 @@ std::unique_ptr<SchemaBackend> CreateSchemaBackend(const QString& connectionStri
     switch (kind) {
     case ConnectionKind::SQLite:
         return std::make_unique<SqliteBackend>(connectionString);
+    case ConnectionKind::PostgreSQL:
+        return std::make_unique<PgBackend>(connectionString);
     default:
         throw SkmError(
             QStringLiteral("Unbekannter Provider: %1").arg(provider.value_or(QString())));

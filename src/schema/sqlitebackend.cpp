@@ -1,5 +1,6 @@
 #include "schema/sqlitebackend.h"
 
+#include "schema/catalogrules.h"
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
@@ -95,16 +96,7 @@ std::vector<CatalogueColumn> MakeColumns(const std::vector<ColumnRow>& rows,
     return columns;
 }
 
-// Index rows in the order of an index catalogue: unique indexes first, then by name and key
-// position.
-std::vector<CatalogueIndexRow> MakeIndexRows(std::vector<IndexRow> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const IndexRow& a, const IndexRow& b) {
-        if (a.unique != b.unique)
-            return a.unique;
-        if (a.name != b.name)
-            return a.name < b.name;
-        return a.position < b.position;
-    });
+std::vector<CatalogueIndexRow> MakeIndexRows(const std::vector<IndexRow>& rows) {
     std::vector<CatalogueIndexRow> result;
     result.reserve(rows.size());
     for (const IndexRow& row : rows) {
@@ -117,6 +109,7 @@ std::vector<CatalogueIndexRow> MakeIndexRows(std::vector<IndexRow> rows) {
         out.autoUpdate = true;
         result.push_back(std::move(out));
     }
+    SortIndexRows(result);
     return result;
 }
 
@@ -260,7 +253,7 @@ bool SqliteBackend::loadAllTables() {
         std::vector<IndexRow> tableIndexRows = indexRows.take(it.key());
         TableSnapshot& snapshot = m_snapshots[it.key()];
         snapshot.columns = MakeColumns(it.value(), tableIndexRows);
-        snapshot.indexRows = MakeIndexRows(std::move(tableIndexRows));
+        snapshot.indexRows = MakeIndexRows(tableIndexRows);
     }
     return true;
 }
@@ -285,7 +278,7 @@ SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& table) {
 
     TableSnapshot snapshot;
     snapshot.columns = MakeColumns(columnRows, indexRows);
-    snapshot.indexRows = MakeIndexRows(std::move(indexRows));
+    snapshot.indexRows = MakeIndexRows(indexRows);
     return snapshot;
 }
 

@@ -1,3 +1,4 @@
+#include "catalogchecks.h"
 #include "gtestprinters.h"
 #include "schema/connection.h"
 #include "schema/procedureobject.h"
@@ -13,30 +14,18 @@
 using namespace skm;
 using skm::test::SqliteTestDatabase;
 using enum TFieldType;
+using skm::test::ErrorOf;
+using skm::test::ExpectBulkReadsMatchSingleReads;
+using skm::test::ExpectFields;
+using skm::test::FieldCase;
 
 namespace {
-
-QString ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const SkmError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 QByteArray FileHash(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
-
-struct FieldCase {
-    const char* column;
-    TFieldType type;
-    int size;
-    int precision;
-};
 
 } // namespace
 
@@ -95,14 +84,7 @@ TEST(SqliteBackend, DeclaredTypesMapByTypeTableAndSizeRule) {
         {"c_aff_num", ftBCD, 0, 0},
         {"c_lower", ftString, 7, 0},
     };
-    ASSERT_EQ(table.fields().size(), static_cast<qsizetype>(cases.size()));
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const FieldDescription& field = table.fields()[static_cast<qsizetype>(i)];
-        EXPECT_EQ(field.Name, cases[i].column);
-        EXPECT_EQ(field.DataType, cases[i].type) << cases[i].column;
-        EXPECT_EQ(field.Size, cases[i].size) << cases[i].column;
-        EXPECT_EQ(field.Precision, cases[i].precision) << cases[i].column;
-    }
+    ExpectFields(table.fields(), cases);
     EXPECT_EQ(table.findField("C_VC")->Size, 50);
     EXPECT_FALSE(table.findField("c_v").has_value());
 }
@@ -201,22 +183,7 @@ TEST(SqliteBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {
         CREATE VIEW broken AS SELECT * FROM one;
     )");
     const QStringList names{"one", "two", "x\"; DROP TABLE one; --", "ONE"};
-    Connection shared(db.connectionString());
-    for (int round = 0; round < 2; ++round) {
-        for (const QString& name : names) {
-            Connection fresh(db.connectionString());
-            TableObject single, bulk;
-            single.open(fresh, name);
-            bulk.open(shared, name);
-            ASSERT_EQ(single.fields().size(), bulk.fields().size()) << name.toStdString();
-            for (qsizetype i = 0; i < single.fields().size(); ++i) {
-                EXPECT_EQ(single.fields()[i].Name, bulk.fields()[i].Name);
-                EXPECT_EQ(single.fields()[i].DataType, bulk.fields()[i].DataType);
-                EXPECT_EQ(single.fields()[i].Size, bulk.fields()[i].Size);
-            }
-            EXPECT_EQ(single.indexNames(), bulk.indexNames()) << name.toStdString();
-        }
-    }
+    ExpectBulkReadsMatchSingleReads(db.connectionString(), names);
     Connection connection(db.connectionString());
     TableObject table;
     table.open(connection, "x\"; DROP TABLE one; --");

@@ -1,0 +1,480 @@
+#include "schema/pgbackend.h"
+
+#include "schema/catalogrules.h"
+#include "schema/connectionstring.h"
+#include "schema/namematch.h"
+#include "schema/pgtypemapping.h"
+#include "schema/skmerror.h"
+
+#include <QSet>
+#include <array>
+#include <libpq-fe.h>
+
+namespace skm {
+
+// One query with text parameters and text results; the result is freed with the object.
+class PgQuery {
+public:
+    PgQuery(PGconn* connection, const QByteArray& sql, const QList<QByteArray>& parameters = {}) {
+        std::vector<const char*> values;
+        for (const QByteArray& parameter : parameters)
+            values.push_back(parameter.constData());
+        m_result = PQexecParams(connection, sql.constData(), static_cast<int>(values.size()),
+                                nullptr, values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
+            const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            PQclear(m_result);
+            throw SkmError(message);
+        }
+    }
+    ~PgQuery() { PQclear(m_result); }
+    PgQuery(const PgQuery&) = delete;
+    PgQuery& operator=(const PgQuery&) = delete;
+
+    int rows() const { return PQntuples(m_result); }
+    QString text(int row, int column) const {
+        return QString::fromUtf8(PQgetvalue(m_result, row, column),
+                                 PQgetlength(m_result, row, column));
+    }
+    const char* raw(int row, int column) const { return PQgetvalue(m_result, row, column); }
+    int integer(int row, int column) const { return std::atoi(raw(row, column)); }
+    unsigned oid(int row, int column) const {
+        return static_cast<unsigned>(std::strtoul(raw(row, column), nullptr, 10));
+    }
+    bool boolean(int row, int column) const { return raw(row, column)[0] == 't'; }
+
+private:
+    PGresult* m_result = nullptr;
+};
+
+namespace {
+
+// Relations of every schema but the toast and temporary ones; system schemas are kept so that
+// their tables can be listed as system tables.
+constexpr const char* kRelationFilter =
+    "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND n.nspname !~ '^pg_(toast|temp_)'";
+constexpr const char* kSystemSchema = "n.nspname IN ('pg_catalog', 'information_schema')";
+
+QByteArray RelationsSql(const char* condition) {
+    return QByteArray("SELECT c.oid, c.relname, c.relkind, ") + kSystemSchema +
+           " FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE " +
+           kRelationFilter + condition +
+           " ORDER BY 4, n.nspname <> current_schema(), n.nspname, c.relname";
+}
+
+// Identity columns and serial columns (a default from a sequence the column owns).
+constexpr const char* kColumnSelect =
+    "SELECT a.attrelid, a.attname, a.atttypid, a.atttypmod, a.attidentity <> '' OR (a.atthasdef "
+    "AND EXISTS (SELECT 1 FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND s.relkind = "
+    "'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND "
+    "d.refobjid = a.attrelid AND d.refobjsubid = a.attnum AND d.deptype = 'a')) FROM pg_attribute "
+    "a ";
+constexpr const char* kColumnCondition = "a.attnum > 0 AND NOT a.attisdropped";
+
+QByteArray AllColumnsSql() {
+    return QByteArray(kColumnSelect) +
+           "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+           "WHERE " +
+           kRelationFilter + " AND " + kColumnCondition + " ORDER BY a.attrelid, a.attnum";
+}
+
+QByteArray OneTableColumnsSql() {
+    return QByteArray(kColumnSelect) + "WHERE a.attrelid = $1::oid AND " + kColumnCondition +
+           " ORDER BY a.attnum";
+}
+
+// Key columns of each index in key order (included columns left out); an expression column
+// reads as its expression.
+constexpr const char* kIndexSelect =
+    "SELECT i.indrelid, ic.relname, i.indisprimary, i.indisunique, k.ord, "
+    "COALESCE(a.attname, pg_get_indexdef(i.indexrelid, k.ord::int, true)) "
+    "FROM pg_index i JOIN pg_class ic ON ic.oid = i.indexrelid "
+    "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+    "LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum AND k.attnum > 0 ";
+
+QByteArray AllIndexRowsSql() {
+    return QByteArray(kIndexSelect) +
+           "JOIN pg_class c ON c.oid = i.indrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+           "WHERE k.ord <= i.indnkeyatts AND " +
+           kRelationFilter;
+}
+
+QByteArray OneTableIndexRowsSql() {
+    return QByteArray(kIndexSelect) + "WHERE k.ord <= i.indnkeyatts AND i.indrelid = $1::oid";
+}
+
+constexpr const char* kRoutineFilter =
+    "p.prokind IN ('f', 'p') AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND "
+    "n.nspname !~ '^pg_(toast|temp_)'";
+
+// A function's result is a parameter of its own unless it is void or made of output arguments.
+QByteArray RoutinesSql() {
+    return QByteArray("SELECT p.oid, p.proname, p.prokind = 'f' AND p.prorettype <> 2278 AND NOT "
+                      "COALESCE(p.proargmodes && ARRAY['o', 'b', 't']::\"char\"[], false), "
+                      "p.prorettype, t.typlen FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                      "p.pronamespace JOIN pg_type t ON t.oid = p.prorettype WHERE ") +
+           kRoutineFilter + " ORDER BY p.proname, p.oid";
+}
+
+constexpr const char* kArgumentSelect =
+    "SELECT p.oid, u.ord, u.typ, COALESCE(p.proargmodes[u.ord], 'i'), "
+    "COALESCE(p.proargnames[u.ord], ''), t.typlen FROM pg_proc p "
+    "JOIN pg_namespace n ON n.oid = p.pronamespace "
+    "CROSS JOIN LATERAL unnest(COALESCE(p.proallargtypes, p.proargtypes::oid[])) "
+    "WITH ORDINALITY AS u(typ, ord) JOIN pg_type t ON t.oid = u.typ WHERE ";
+
+QByteArray AllArgumentsSql() {
+    return QByteArray(kArgumentSelect) + kRoutineFilter + " ORDER BY p.oid, u.ord";
+}
+
+QByteArray OneRoutineArgumentsSql() {
+    return QByteArray(kArgumentSelect) + "p.oid = $1::oid ORDER BY u.ord";
+}
+
+int DirectionOfMode(char mode) {
+    switch (mode) {
+    case 'o':
+    case 't':
+        return 2;
+    case 'b':
+        return 3;
+    default: // 'i' and 'v' (variadic)
+        return 1;
+    }
+}
+
+// "host", "host:port" or "[v6-address]:port".
+std::pair<QString, QString> SplitHostAndPort(const QString& dataSource) {
+    const qsizetype colon = dataSource.lastIndexOf(u':');
+    if (colon < 0)
+        return {dataSource, QString()};
+    const QString host = dataSource.left(colon);
+    const QString port = dataSource.mid(colon + 1);
+    bool numeric = false;
+    port.toUInt(&numeric);
+    if (!numeric || (host.contains(u':') && !host.startsWith(u'[')))
+        return {dataSource, QString()};
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        return {host.mid(1, host.size() - 2), port};
+    return {host, port};
+}
+
+} // namespace
+
+PgBackend::PgBackend(const QString& connectionString) : m_connectionString(connectionString) {}
+
+PgBackend::~PgBackend() {
+    close();
+}
+
+void PgBackend::open() {
+    if (isOpen())
+        return;
+    close();
+    auto value = [this](const char* key) {
+        return ConnectionStringValueOrEmpty(m_connectionString, QString::fromLatin1(key)).toUtf8();
+    };
+    const auto [host, dataSourcePort] = SplitHostAndPort(
+        ConnectionStringValueOrEmpty(m_connectionString, QStringLiteral("DATA SOURCE")));
+    QByteArray port = value("PORT");
+    if (port.isEmpty())
+        port = dataSourcePort.toUtf8();
+    const std::array<std::pair<const char*, QByteArray>, 9> settings = {{
+        {"host", host.toUtf8()},
+        {"port", port},
+        {"dbname", value("INITIAL CATALOG")},
+        {"user", value("USER ID")},
+        {"password", value("PASSWORD")},
+        {"sslmode", value("SSL MODE")},
+        {"application_name", "skemora"},
+        {"client_encoding", "UTF8"},
+        // The catalogue is only read; the session refuses any change.
+        {"options", "-c default_transaction_read_only=on"},
+    }};
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, setting] : settings) {
+        if (setting.isEmpty())
+            continue;
+        keywords.push_back(keyword);
+        values.push_back(setting.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_connection = PQconnectdbParams(keywords.data(), values.data(), 0);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+        close();
+        throw SkmError(message);
+    }
+}
+
+void PgBackend::close() {
+    if (m_connection) {
+        PQfinish(m_connection);
+        m_connection = nullptr;
+    }
+    m_domainsRead = false;
+    m_domains.clear();
+    m_relationReads = 0;
+    m_relationsLoaded = false;
+    m_relationsByName.clear();
+    m_single = {};
+    m_routinesLoaded = false;
+    m_parameterReads = 0;
+    m_parametersLoaded = false;
+    m_routineNames.clear();
+    m_routinesByName.clear();
+    m_parametersByOid.clear();
+}
+
+bool PgBackend::isOpen() const {
+    return m_connection && PQstatus(m_connection) == CONNECTION_OK;
+}
+
+std::vector<CatalogueTable> PgBackend::tables() {
+    PgQuery query(m_connection, RelationsSql(""));
+    std::vector<CatalogueTable> tables;
+    tables.reserve(static_cast<size_t>(query.rows()));
+    for (int row = 0; row < query.rows(); ++row) {
+        const char kind = query.raw(row, 2)[0];
+        const bool system = query.boolean(row, 3);
+        QString type;
+        if (kind == 'v' || kind == 'm')
+            type = system ? QStringLiteral("SYSTEM VIEW") : QStringLiteral("VIEW");
+        else if (kind == 'f')
+            type = QStringLiteral("FOREIGN TABLE");
+        else
+            type = system ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE");
+        tables.push_back({query.text(row, 1), type});
+    }
+    return tables;
+}
+
+std::vector<CatalogueColumn> PgBackend::columns(const QString& table) {
+    return relation(table).columns;
+}
+
+std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
+    return relation(table).indexRows;
+}
+
+const PgBackend::Relation& PgBackend::relation(const QString& table) {
+    loadDomains();
+    ++m_relationReads;
+    if (m_relationReads > 1 && !m_relationsLoaded) {
+        loadAllRelations();
+        m_relationsLoaded = true;
+    }
+    if (m_relationsLoaded) {
+        const auto found = m_relationsByName.constFind(table);
+        if (found != m_relationsByName.constEnd())
+            return *found;
+    }
+    // A name in other letter case, or the first read of this connection.
+    const QByteArray oid = findRelationOid(table).toUtf8();
+    QHash<QString, Relation> one;
+    PgQuery columns(m_connection, OneTableColumnsSql(), {oid});
+    readColumns(columns, one);
+    PgQuery indexes(m_connection, OneTableIndexRowsSql(), {oid});
+    readIndexRows(indexes, one);
+    m_single = one.value(QString::fromUtf8(oid));
+    return m_single;
+}
+
+// Tables of equal name in several schemas: user schemas before system ones, the current schema
+// first, then by schema name. A name that matches no relation exactly is tried without regard to
+// case.
+QString PgBackend::findRelationOid(const QString& table) {
+    const QByteArray name = table.toUtf8();
+    PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {name});
+    if (exact.rows() > 0)
+        return exact.text(0, 0);
+    PgQuery folded(m_connection, RelationsSql(" AND lower(c.relname) = lower($1)"), {name});
+    if (folded.rows() > 0)
+        return folded.text(0, 0);
+    throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
+}
+
+void PgBackend::loadAllRelations() {
+    // The relation that each name stands for: the first in list order.
+    QHash<QString, QString> nameByOid;
+    QSet<QString> names;
+    {
+        PgQuery relations(m_connection, RelationsSql(""));
+        for (int row = 0; row < relations.rows(); ++row) {
+            const QString name = relations.text(row, 1);
+            if (!names.contains(name)) {
+                names.insert(name);
+                nameByOid.insert(relations.text(row, 0), name);
+            }
+        }
+    }
+    QHash<QString, Relation> byOid;
+    byOid.reserve(nameByOid.size());
+    {
+        PgQuery columns(m_connection, AllColumnsSql());
+        readColumns(columns, byOid);
+    }
+    {
+        PgQuery indexes(m_connection, AllIndexRowsSql());
+        readIndexRows(indexes, byOid);
+    }
+    m_relationsByName.reserve(nameByOid.size());
+    for (auto it = byOid.begin(); it != byOid.end(); ++it) {
+        const auto name = nameByOid.constFind(it.key());
+        if (name != nameByOid.constEnd())
+            m_relationsByName.insert(*name, std::move(it.value()));
+    }
+}
+
+void PgBackend::readColumns(PgQuery& query, QHash<QString, Relation>& relations) {
+    Relation* current = nullptr;
+    QString currentOid;
+    for (int row = 0; row < query.rows(); ++row) {
+        const QString oid = query.text(row, 0);
+        if (!current || oid != currentOid) {
+            current = &relations[oid];
+            currentOid = oid;
+        }
+        const AdoTypeInfo type = resolveType(query.oid(row, 2), query.integer(row, 3));
+        CatalogueColumn column;
+        column.name = query.text(row, 1);
+        column.adoType = type.adoType;
+        column.definedSize = type.definedSize;
+        column.precision = type.precision;
+        column.numericScale = type.numericScale;
+        column.autoIncrement = query.boolean(row, 4);
+        current->columns.push_back(std::move(column));
+    }
+}
+
+void PgBackend::readIndexRows(PgQuery& query, QHash<QString, Relation>& relations) {
+    QSet<QString> touched;
+    for (int row = 0; row < query.rows(); ++row) {
+        const QString oid = query.text(row, 0);
+        CatalogueIndexRow index;
+        index.indexName = query.text(row, 1);
+        index.primaryKey = query.boolean(row, 2);
+        index.unique = query.boolean(row, 3);
+        index.ordinalPosition = query.integer(row, 4);
+        index.columnName = query.text(row, 5);
+        index.autoUpdate = true;
+        relations[oid].indexRows.push_back(std::move(index));
+        touched.insert(oid);
+    }
+    for (const QString& oid : touched)
+        SortIndexRows(relations[oid].indexRows);
+}
+
+AdoTypeInfo PgBackend::resolveType(unsigned typeOid, int typeModifier) const {
+    // Domains map as their base type, with the domain's own modifier when it has one.
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto domain = m_domains.constFind(typeOid);
+        if (domain == m_domains.constEnd())
+            break;
+        typeOid = domain->first;
+        if (typeModifier < 0)
+            typeModifier = domain->second;
+    }
+    return PgTypeToAdo(typeOid, typeModifier);
+}
+
+void PgBackend::loadDomains() {
+    if (m_domainsRead)
+        return;
+    PgQuery query(m_connection,
+                  "SELECT oid, typbasetype, typtypmod FROM pg_type WHERE typtype = 'd'");
+    for (int row = 0; row < query.rows(); ++row)
+        m_domains.insert(query.oid(row, 0), {query.oid(row, 1), query.integer(row, 2)});
+    m_domainsRead = true;
+}
+
+QStringList PgBackend::procedures() {
+    loadRoutines();
+    return m_routineNames;
+}
+
+// Overloaded names are numbered ";1", ";2", ... in object-id order so that every listed name
+// stands for one argument list; the bare name of an overloaded routine reads the first one.
+void PgBackend::loadRoutines() {
+    if (m_routinesLoaded)
+        return;
+    PgQuery query(m_connection, RoutinesSql());
+    QHash<QString, int> counts;
+    for (int row = 0; row < query.rows(); ++row)
+        ++counts[query.text(row, 1)];
+    QHash<QString, int> numbers;
+    for (int row = 0; row < query.rows(); ++row) {
+        const QString name = query.text(row, 1);
+        Routine routine;
+        routine.oid = query.text(row, 0);
+        routine.hasResult = query.boolean(row, 2);
+        routine.resultType = query.oid(row, 3);
+        routine.resultLength = query.integer(row, 4);
+        QString listed = name;
+        if (counts.value(name) > 1)
+            listed += u';' + QString::number(++numbers[name]);
+        m_routineNames.append(listed);
+        m_routinesByName.insert(listed, routine);
+        if (!m_routinesByName.contains(name))
+            m_routinesByName.insert(name, routine);
+    }
+    m_routinesLoaded = true;
+}
+
+std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) {
+    loadRoutines();
+    loadDomains();
+    auto found = m_routinesByName.constFind(procedure);
+    if (found == m_routinesByName.constEnd()) {
+        for (auto it = m_routinesByName.constBegin(); it != m_routinesByName.constEnd(); ++it)
+            if (SameNameAscii(it.key(), procedure)) {
+                found = it;
+                break;
+            }
+    }
+    if (found == m_routinesByName.constEnd())
+        throw SkmError(QStringLiteral("Die Prozedur '%1' wurde nicht gefunden").arg(procedure));
+    const Routine& routine = *found;
+
+    ++m_parameterReads;
+    if (m_parameterReads > 1 && !m_parametersLoaded) {
+        PgQuery all(m_connection, AllArgumentsSql());
+        m_parametersByOid.clear();
+        readParameters(all);
+        m_parametersLoaded = true;
+    } else if (!m_parametersLoaded && !m_parametersByOid.contains(routine.oid)) {
+        PgQuery one(m_connection, OneRoutineArgumentsSql(), {routine.oid.toUtf8()});
+        readParameters(one);
+    }
+
+    std::vector<CatalogueParameter> result;
+    if (routine.hasResult) {
+        const AdoTypeInfo type = resolveType(routine.resultType, -1);
+        result.push_back({QStringLiteral("RETURN_VALUE"), type.adoType, 4,
+                          std::max(routine.resultLength, 0), 0, 0});
+    }
+    const auto arguments = m_parametersByOid.constFind(routine.oid);
+    if (arguments != m_parametersByOid.constEnd())
+        result.insert(result.end(), arguments->begin(), arguments->end());
+    return result;
+}
+
+void PgBackend::readParameters(PgQuery& query) {
+    for (int row = 0; row < query.rows(); ++row) {
+        const int position = query.integer(row, 1);
+        CatalogueParameter parameter;
+        parameter.name = query.text(row, 4);
+        // An unnamed argument goes by its position, as the server refers to it.
+        if (parameter.name.isEmpty())
+            parameter.name = u'$' + QString::number(position);
+        const AdoTypeInfo type = resolveType(query.oid(row, 2), -1);
+        parameter.adoType = type.adoType;
+        parameter.direction = DirectionOfMode(query.raw(row, 3)[0]);
+        parameter.size = std::max(query.integer(row, 5), 0);
+        m_parametersByOid[query.text(row, 0)].push_back(std::move(parameter));
+    }
+}
+
+} // namespace skm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "schema/schemarecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace skm {
+class Connection;
+}
+
+namespace skm::test {
+
+// The message of the SkmError the action throws, or "<no error>".
+QString ErrorOf(const std::function<void()>& action);
+
+// One expected field of a table: name, type, size and precision.
+struct FieldCase {
+    const char* column;
+    TFieldType type;
+    int size;
+    int precision;
+};
+
+// Expects exactly these fields in this order. Reports through GoogleTest.
+void ExpectFields(const QList<FieldDescription>& fields, const std::vector<FieldCase>& cases);
+
+// Reads every named table on a fresh connection of its own (a single-table read) and on
+// `shared` (whose later reads come from the bulk catalogue read), twice over, and expects the
+// same fields and index names. Reports through GoogleTest.
+void ExpectBulkReadsMatchSingleReads(const QString& connectionString, const QStringList& names);
+
+} // namespace skm::test
