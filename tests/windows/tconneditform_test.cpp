@@ -3,6 +3,7 @@
 #include "schema/ui/tconneditform.h"
 #include "schema/ui/tconnpropertiesform.h"
 #include "sqlitetestdatabase.h"
+#include "windowtesthelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,17 +19,9 @@
 #include <functional>
 
 using namespace skm;
+using test::OnNextModal;
 
 namespace {
-
-// Runs `answer` on the modal dialog that the next exec() opens.
-void OnNextModal(std::function<void(QDialog*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        answer(dialog);
-    });
-}
 
 void ClickOk(QDialog* dialog) {
     dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();

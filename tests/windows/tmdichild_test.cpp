@@ -6,6 +6,7 @@
 #include "windows/openconnectionwindow.h"
 #include "windows/taboutbox.h"
 #include "windows/tmdichild.h"
+#include "windowtesthelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,10 @@
 #include <memory>
 
 using namespace skm;
+using test::Child;
+using test::ChildTexts;
+using test::OnNextModal;
+using test::TopLevelTexts;
 
 namespace {
 
@@ -35,36 +40,6 @@ const QString kSchema =
                    "CREATE UNIQUE INDEX ix_name ON kunden(name);"
                    "CREATE TABLE leer (x INTEGER);"
                    "CREATE VIEW v_kunden AS SELECT name FROM kunden;");
-
-// The texts of an item's children.
-QStringList ChildTexts(const QTreeWidgetItem* item) {
-    QStringList texts;
-    for (int i = 0; i < item->childCount(); ++i)
-        texts.append(item->child(i)->text(0));
-    return texts;
-}
-
-QStringList TopLevelTexts(const QTreeWidget* tree) {
-    QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts.append(tree->topLevelItem(i)->text(0));
-    return texts;
-}
-
-QTreeWidgetItem* Child(QTreeWidgetItem* item, const QString& text) {
-    for (int i = 0; i < item->childCount(); ++i)
-        if (item->child(i)->text(0) == text)
-            return item->child(i);
-    return nullptr;
-}
-
-void OnNextModal(std::function<void(QDialog*)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        answer(dialog);
-    });
-}
 
 // Records, with every message, the captions of the MDI windows open at that moment.
 class CaptionRecordingInteraction final : public UserInteraction {

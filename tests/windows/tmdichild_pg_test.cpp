@@ -1,0 +1,165 @@
+#include "app/tmainform.h"
+#include "pgtestcluster.h"
+#include "recordinginteraction.h"
+#include "schema/descriptiontexts.h"
+#include "schema/namematch.h"
+#include "schema/ui/tconnpropertiesform.h"
+#include "windows/openconnectionwindow.h"
+#include "windows/tmdichild.h"
+#include "windowtesthelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace skm;
+using test::Child;
+using test::ChildTexts;
+using test::TopLevelTexts;
+
+namespace {
+
+const QString kSchema = QStringLiteral(
+    "CREATE TABLE kunden (nr integer PRIMARY KEY, name varchar(50), umsatz numeric(12,2));"
+    "CREATE TABLE leer (x integer);"
+    "CREATE FUNCTION zins(betrag integer, satz varchar) RETURNS numeric LANGUAGE sql"
+    "  AS 'SELECT 1::numeric';");
+
+// A local port that was free a moment ago: nothing listens there.
+quint16 UnusedLocalPort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+// The browser window on a database of the test cluster.
+class TMDIChildPgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_mainForm = std::make_unique<TMainForm>(QStringList{QStringLiteral("skemora")},
+                                                 QStringLiteral("/usr/bin/skemora"));
+        m_interaction = std::make_shared<test::RecordingInteraction>();
+        m_mainForm->SetInteraction(m_interaction);
+        m_mainForm->show();
+    }
+    void cleanup() { m_mainForm.reset(); }
+
+    void showsTablesProceduresAndParameters() {
+        test::PgTestDatabase db(kSchema);
+        const test::PgClusterInfo cluster = test::ReadPgCluster();
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        const QString server = cluster.host + u':' + QString::number(cluster.port);
+        QCOMPARE(window->Caption(),
+                 QStringLiteral("PostgreSQL (PostgreSQL); Datenbankinfo:Server: ") +
+                     UpperAscii(server) + QStringLiteral("-Datenbank: ") + UpperAscii(db.name()));
+        QCOMPARE(window->lblConn1DataSourcelbl->text(), QStringLiteral("Datenbankinfo:"));
+        QCOMPARE(window->lblConn1DataSource->text(),
+                 QStringLiteral("Server: ") + UpperAscii(server) + QStringLiteral("\nDatenbank: ") +
+                     UpperAscii(db.name()));
+
+        QTreeWidgetItem* node = m_mainForm->DataBaseTree->topLevelItem(0);
+        QCOMPARE(ChildTexts(node),
+                 (QStringList{QStringLiteral("Tabellen"), QStringLiteral("Proceduren")}));
+        QVERIFY(Child(node->child(0), QStringLiteral("kunden")));
+        QVERIFY(Child(node->child(0), QStringLiteral("leer")));
+        QVERIFY(ChildTexts(node->child(1)).contains(QStringLiteral("zins")));
+
+        m_mainForm->DataBaseTree->setCurrentItem(Child(node->child(0), QStringLiteral("kunden")));
+        QTreeWidget* tree = window->EntryTree;
+        QCOMPARE(TopLevelTexts(tree),
+                 (QStringList{QStringLiteral("Felder"), QStringLiteral("Indizes")}));
+        QCOMPARE(ChildTexts(Child(tree->topLevelItem(0), QStringLiteral("name"))),
+                 (QStringList{QStringLiteral("Anzeigename: name"),
+                              QStringLiteral("Typ: ") + FieldTypeText(TFieldType::ftString),
+                              QStringLiteral("Größe: 50")}));
+        QCOMPARE(ChildTexts(Child(tree->topLevelItem(0), QStringLiteral("nr"))).size(), 2);
+        QTreeWidgetItem* primary = tree->topLevelItem(1)->child(0);
+        QCOMPARE(primary->child(0)->text(0), QStringLiteral("Aneigename: ") + primary->text(0));
+        QCOMPARE(primary->child(1)->text(0), QStringLiteral("Felder: nr"));
+        QCOMPARE(ChildTexts(Child(primary, QStringLiteral("Optionen"))),
+                 (QStringList{QStringLiteral("0.) Primärindex"),
+                              QStringLiteral("1.) eindeutige Werte")}));
+
+        m_mainForm->DataBaseTree->setCurrentItem(Child(node->child(1), QStringLiteral("zins")));
+        QCOMPARE(TopLevelTexts(tree), QStringList{QStringLiteral("Parameter")});
+        QTreeWidgetItem* parameters = tree->topLevelItem(0);
+        QCOMPARE(ChildTexts(parameters),
+                 (QStringList{QStringLiteral("RETURN_VALUE"), QStringLiteral("betrag"),
+                              QStringLiteral("satz")}));
+        QCOMPARE(ChildTexts(parameters->child(1)),
+                 (QStringList{QStringLiteral("Name: betrag"),
+                              QStringLiteral("Typ: ") + FieldTypeText(TFieldType::ftInteger),
+                              QStringLiteral("Größe: 4"), QStringLiteral("Weg: Eingabe")}));
+        QCOMPARE(parameters->child(0)->child(0)->text(0), QStringLiteral("Name: RETURN_VALUE"));
+        QCOMPARE(ChildTexts(parameters->child(0)).last(), QStringLiteral("Weg: Ergebnis"));
+
+        // A procedure that is gone shows no parameters and no message.
+        auto* gone = new QTreeWidgetItem(node->child(1), {QStringLiteral("gibt_es_nicht")});
+        m_mainForm->DataBaseTree->setCurrentItem(gone);
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QVERIFY(m_interaction->Requests().isEmpty());
+        QVERIFY(!window->DatabaseConnection().isOpen());
+    }
+
+    void refusedServerLeavesNothingAndShowsNoPassword() {
+        const quint16 port = UnusedLocalPort();
+        QVERIFY(port != 0);
+        const QString text = QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1;Port=") +
+                             QString::number(port) +
+                             QStringLiteral(";Initial Catalog=x;User ID=u;Password=geheim");
+        QCOMPARE(OpenConnectionWindow(*m_mainForm, text, true), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_interaction->MessageTexts(),
+                 QStringList{
+                     QStringLiteral("Fehlerhafte Auswahl.\rDas aktive Fenster wird geschlossen.")});
+        QCOMPARE(m_mainForm->MdiArea->subWindowList().size(), 0);
+        QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 0);
+        QVERIFY(m_mainForm->BrowserWindows().isEmpty());
+    }
+
+    void propertiesDialogTestsTheConnectionWithTheServersMessage() {
+        test::PgTestDatabase db(kSchema);
+        TConnPropertiesForm form(*m_interaction);
+        form.SetConnectionString(db.connectionString());
+        QCOMPARE(form.comboProvider->currentIndex(), int(ConnectionKind::PostgreSQL));
+        QCOMPARE(form.edtDatabase->text(), db.name());
+        form.cmdTest->click();
+        QVERIFY2(form.lblTestResult->property("success").toBool(),
+                 qPrintable(form.lblTestResult->text()));
+
+        form.edtDatabase->setText(db.name() + QStringLiteral("_fehlt"));
+        form.cmdTest->click();
+        QVERIFY(!form.lblTestResult->property("success").toBool());
+        // The server names the missing database in its own words.
+        QVERIFY2(form.lblTestResult->text().contains(db.name() + QStringLiteral("_fehlt")),
+                 qPrintable(form.lblTestResult->text()));
+        QVERIFY(m_interaction->Requests().isEmpty());
+    }
+
+private:
+    std::unique_ptr<TMainForm> m_mainForm;
+    std::shared_ptr<test::RecordingInteraction> m_interaction;
+};
+
+QTEST_MAIN(TMDIChildPgTest)
+#include "tmdichild_pg_test.moc"
