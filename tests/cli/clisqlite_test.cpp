@@ -1,6 +1,7 @@
 // skemora-cli on real SQLite pairs: exit statuses, the three output formats read back, options,
 // output and log files, and the failures of a source that cannot be compared.
 #include "cliprocess.h"
+#include "gtestprinters.h"
 #include "schema/connectiondescription.h"
 #include "sqlitetestdatabase.h"
 

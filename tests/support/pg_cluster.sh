@@ -3,6 +3,7 @@
 #   pg_cluster.sh start INFO_FILE   initdb (trust) as the postgres user in a temporary directory,
 #                                   start it on a free port on 127.0.0.1, write INFO_FILE
 #   pg_cluster.sh stop INFO_FILE    stop the cluster named in INFO_FILE and remove its directory
+# The role skm_password (password Richtig-2026) must log in with its password.
 # INFO_FILE holds lines "host=...", "port=...", "user=...", "dir=...". Needs root (runuser).
 set -euo pipefail
 action=${1:?usage: pg_cluster.sh start|stop INFO_FILE}
@@ -31,9 +32,13 @@ start)
   port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
   runuser -u postgres -- "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 \
     --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
+  # One role must log in with its password, for the tests of wrong and missing passwords.
+  sed -i '1i host all skm_password 127.0.0.1/32 scram-sha-256' "$dir/data/pg_hba.conf"
   runuser -u postgres -- "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 start \
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 -c max_locks_per_transaction=1024" \
     >/dev/null || { cat "$dir/log"; rm -rf "$dir"; exit 1; }
+  runuser -u postgres -- psql -qX -h "$dir" -p "$port" -d postgres \
+    -c "CREATE ROLE skm_password LOGIN PASSWORD 'Richtig-2026'" >/dev/null
   mkdir -p "$(dirname "$info")"
   printf 'host=127.0.0.1\nport=%s\nuser=postgres\ndir=%s\n' "$port" "$dir" >"$info"
   ;;
