@@ -10,13 +10,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -223,6 +226,38 @@ private slots:
         QVERIFY(!m_interaction->captions.isEmpty());
         for (const QString& caption : m_interaction->captions)
             QVERIFY2(!caption.contains(QStringLiteral("geheim")), qPrintable(caption));
+    }
+
+    void dataLinkFileOpensTheStringItHolds() {
+        test::SqliteTestDatabase db(kSchema);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        const QString folder = home.path() + QStringLiteral("/skemora/Data Links");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/lager.udl"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\xFF\xFE", 2));
+        const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB "
+                                            "initstring\r\n") +
+                             db.connectionString() + QStringLiteral("\r\n");
+        QByteArray wide;
+        for (QChar c : text) {
+            wide.append(char(c.unicode() & 0xFF));
+            wide.append(char(c.unicode() >> 8));
+        }
+        file.write(wide);
+        file.close();
+
+        const QString reference = QStringLiteral("FILE NAME=") + file.fileName();
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, reference, true);
+        QVERIFY(window);
+        // The title comes from the reference as it stands, which names no provider.
+        QCOMPARE(window->Caption(), QStringLiteral("; "));
+        QCOMPARE(window->ConnectionString(), reference);
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        QVERIFY(Child(tables, QStringLiteral("kunden")));
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
     }
 
     void informationBarHidesAndComesBack() {
