@@ -432,3 +432,29 @@ TEST(CompareEngine, ParameterListsThatCannotBeReadGiveOneLineEach) {
         EXPECT_EQ(sink.maximum[3], 0);
     }
 }
+
+TEST(CompareEngine, EntriesBarCountsTheIndexesOfTheLastComparison) {
+    struct Case {
+        const char* schema;
+        int entries;
+    };
+    const std::vector<Case> cases = {
+        {"CREATE TABLE t (c1 INT, c2 INT, c3 INT, c4 INT, c5 INT, c6 INT, c7 INT, c8 INT, c9 INT, "
+         "c10 INT); CREATE INDEX i1 ON t (c1); CREATE INDEX i2 ON t (c2); "
+         "CREATE INDEX i3 ON t (c3);",
+         3},
+        {"CREATE TABLE t (c1 INT, c2 INT);", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schema);
+        SqliteTestDatabase db1(QString::fromUtf8(c.schema));
+        SqliteTestDatabase db2(QString::fromUtf8(c.schema));
+        RecordingSink sink;
+        RunEngine(db1, db2, TablesOnly(true, true), sink);
+        EXPECT_TRUE(sink.rows.empty());
+        EXPECT_EQ(sink.maximum[3], c.entries);
+        EXPECT_EQ(sink.position[3], c.entries);
+        // A table without indexes writes only the first line of the index comparison.
+        EXPECT_EQ(sink.messages().filter(QStringLiteral("Vergleich Index ")).size(), 2 * c.entries);
+    }
+}

@@ -160,3 +160,21 @@ TEST(CompareEnginePg, TablesFieldsAndIndexesOnTheServer) {
                            QStringLiteral("Fehler|Tabelle|orders|Index|ix_name|Options: eindeutige "
                                           "Werte;|Options: ")}));
 }
+
+TEST(CompareEnginePg, ProcedureWithoutParametersWritesOnlyItsFirstLine) {
+    const char* schema = "CREATE PROCEDURE q() LANGUAGE sql AS $$ $$;";
+    PgTestDatabase db1(schema);
+    PgTestDatabase db2(schema);
+    RecordingSink sink;
+    RunEngine(db1, db2, ProceduresOnly(), sink);
+    const QStringList messages = sink.messages();
+    EXPECT_EQ(messages.mid(messages.indexOf(QStringLiteral("Vergleich starten"))),
+              QStringList({QStringLiteral("Vergleich starten"),
+                           QStringLiteral("Vergleich Proceduren (1 - 2) starten"),
+                           QStringLiteral("Vergleiche Procedure q (1)"),
+                           QStringLiteral("Vergleich Proceduren (2 - 1) starten"),
+                           QStringLiteral("Vergleiche Procedure q (2)"),
+                           QStringLiteral("Vergleich beenden")}));
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(sink.maximum[3], 0);
+}
