@@ -13,4 +13,20 @@ struct AdoTypeInfo {
     int numericScale = 0;
 };
 
+// True for the character and byte types whose defined size is their length (adBinary,
+// adChar, adWChar, adVarChar, adVarWChar, adVarBinary).
+constexpr bool AdoTypeHasLength(int adoType) {
+    switch (adoType) {
+    case 128:
+    case 129:
+    case 130:
+    case 200:
+    case 202:
+    case 204:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace skm

@@ -85,15 +85,9 @@ AdoTypeInfo SqliteDeclaredTypeToAdo(const QString& declaredType) {
     info.adoType = AdoCodeByName(type.name);
     if (info.adoType == 0)
         info.adoType = AdoCodeByAffinity(type.name);
-    switch (info.adoType) {
-    case 128:
-    case 129:
-    case 130:
-    case 200:
-    case 202:
-    case 204:
+    if (AdoTypeHasLength(info.adoType))
         info.definedSize = ArgumentOrZero(type, 0);
-        break;
+    switch (info.adoType) {
     case 131:
         info.precision = ArgumentOrZero(type, 0);
         info.numericScale = ArgumentOrZero(type, 1);

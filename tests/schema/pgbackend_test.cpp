@@ -14,31 +14,9 @@ using enum TFieldType;
 using skm::test::ErrorOf;
 using skm::test::ExpectBulkReadsMatchSingleReads;
 using skm::test::ExpectFields;
+using skm::test::ExpectParameters;
 using skm::test::FieldCase;
-
-namespace {
-
-struct ParameterCase {
-    const char* name;
-    TFieldType type;
-    TParameterDirection direction;
-};
-
-void ExpectParameters(Connection& connection, const QString& procedure,
-                      const std::vector<ParameterCase>& expected) {
-    ProcedureObject object;
-    object.readParameters(&connection, procedure);
-    ASSERT_EQ(object.parameters().size(), static_cast<qsizetype>(expected.size()))
-        << procedure.toStdString();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const ParameterDescription& parameter = object.parameters()[static_cast<qsizetype>(i)];
-        EXPECT_EQ(parameter.Name, expected[i].name) << procedure.toStdString();
-        EXPECT_EQ(parameter.DataType, expected[i].type) << expected[i].name;
-        EXPECT_EQ(parameter.Direction, expected[i].direction) << expected[i].name;
-    }
-}
-
-} // namespace
+using skm::test::ParameterCase;
 
 TEST(PgBackend, ColumnTypesMapByTypeTableAndSizeRule) {
     PgTestDatabase db(R"(

@@ -2,6 +2,7 @@
 
 #include "gtestprinters.h"
 #include "schema/connection.h"
+#include "schema/procedureobject.h"
 #include "schema/skmerror.h"
 #include "schema/tableobject.h"
 
@@ -27,6 +28,21 @@ void ExpectFields(const QList<FieldDescription>& fields, const std::vector<Field
         EXPECT_EQ(field.DataType, cases[i].type);
         EXPECT_EQ(field.Size, cases[i].size);
         EXPECT_EQ(field.Precision, cases[i].precision);
+    }
+}
+
+void ExpectParameters(Connection& connection, const QString& procedure,
+                      const std::vector<ParameterCase>& expected) {
+    SCOPED_TRACE(procedure.toStdString());
+    ProcedureObject object;
+    object.readParameters(&connection, procedure);
+    ASSERT_EQ(object.parameters().size(), static_cast<qsizetype>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const ParameterDescription& parameter = object.parameters()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(parameter.Name, expected[i].name);
+        EXPECT_EQ(parameter.DataType, expected[i].type);
+        EXPECT_EQ(parameter.Direction, expected[i].direction);
     }
 }
 

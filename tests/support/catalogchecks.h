@@ -28,6 +28,17 @@ struct FieldCase {
 // Expects exactly these fields in this order. Reports through GoogleTest.
 void ExpectFields(const QList<FieldDescription>& fields, const std::vector<FieldCase>& cases);
 
+// One expected parameter of a procedure: name, type and direction.
+struct ParameterCase {
+    const char* name;
+    TFieldType type;
+    TParameterDirection direction;
+};
+
+// Reads the procedure's parameters and expects exactly these in this order.
+void ExpectParameters(Connection& connection, const QString& procedure,
+                      const std::vector<ParameterCase>& expected);
+
 // Reads every named table on a fresh connection of its own (a single-table read) and on
 // `shared` (whose later reads come from the bulk catalogue read), twice over, and expects the
 // same fields and index names. Reports through GoogleTest.

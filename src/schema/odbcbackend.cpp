@@ -1,0 +1,453 @@
+#include "schema/odbcbackend.h"
+
+#include "schema/adotypeinfo.h"
+#include "schema/connectionstring.h"
+#include "schema/namematch.h"
+#include "schema/odbctypemapping.h"
+#include "schema/skmerror.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+namespace skm {
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16");
+
+SQLWCHAR* Wide(const QString& text) {
+    return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.utf16()));
+}
+
+SQLSMALLINT WideLength(const QString& text) {
+    return static_cast<SQLSMALLINT>(text.size());
+}
+
+QString FromWide(const SQLWCHAR* text, qsizetype length) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// The driver's own messages for a failed call, one per line.
+QString DiagnosticMessage(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc) {
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLWCHAR text[1024] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN diag =
+            SQLGetDiagRecW(handleType, handle, record, state, &nativeError, text, 1024, &length);
+        if (!SQL_SUCCEEDED(diag))
+            break;
+        messages.append(FromWide(text, std::min<qsizetype>(length, 1023)).trimmed());
+    }
+    if (messages.isEmpty())
+        return QStringLiteral("ODBC-Fehler (Rückgabewert %1)").arg(rc);
+    return messages.join(u'\n');
+}
+
+// One statement handle; its calls fail with the driver's messages.
+class OdbcStatement {
+public:
+    explicit OdbcStatement(SQLHDBC connection) {
+        const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_statement);
+        if (!SQL_SUCCEEDED(rc))
+            throw SkmError(DiagnosticMessage(SQL_HANDLE_DBC, connection, rc));
+    }
+    ~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, m_statement); }
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    SQLHSTMT handle() const { return m_statement; }
+    void check(SQLRETURN rc) const {
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            throw SkmError(DiagnosticMessage(SQL_HANDLE_STMT, m_statement, rc));
+    }
+    bool fetch() const {
+        const SQLRETURN rc = SQLFetch(m_statement);
+        if (rc == SQL_NO_DATA)
+            return false;
+        check(rc);
+        return true;
+    }
+    // The column's text; the empty text for NULL. Drivers that cannot hand a column out as
+    // UTF-16 (the ANSI builds for some types) are asked for bytes, read as UTF-8.
+    QString text(SQLUSMALLINT column) const {
+        try {
+            return data<SQLWCHAR>(column, SQL_C_WCHAR);
+        } catch (const SkmError&) {
+            return data<char>(column, SQL_C_CHAR);
+        }
+    }
+    // The column as a number; `fallback` for NULL.
+    long integer(SQLUSMALLINT column, long fallback = 0) const {
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        check(SQLGetData(m_statement, column, SQL_C_SLONG, &value, sizeof(value), &indicator));
+        return indicator == SQL_NULL_DATA ? fallback : value;
+    }
+
+private:
+    template <typename Unit> QString data(SQLUSMALLINT column, SQLSMALLINT targetType) const {
+        QString result;
+        Unit buffer[512];
+        constexpr qsizetype kCapacity = std::size(buffer) - 1;
+        for (;;) {
+            SQLLEN indicator = 0;
+            const SQLRETURN rc =
+                SQLGetData(m_statement, column, targetType, buffer, sizeof(buffer), &indicator);
+            if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+                break;
+            check(rc);
+            const qsizetype units = indicator == SQL_NO_TOTAL
+                                        ? kCapacity
+                                        : indicator / static_cast<SQLLEN>(sizeof(Unit));
+            const bool truncated = rc == SQL_SUCCESS_WITH_INFO && units > kCapacity;
+            const qsizetype length = std::min(units, kCapacity);
+            if constexpr (sizeof(Unit) == 1)
+                result += QString::fromUtf8(buffer, length);
+            else
+                result += FromWide(buffer, length);
+            if (!truncated)
+                break;
+        }
+        return result;
+    }
+
+    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+};
+
+bool IsSystemSchema(const QString& schema) {
+    const QString upper = UpperAscii(schema);
+    return upper == u"PG_CATALOG" || upper == u"INFORMATION_SCHEMA" || upper == u"SYS";
+}
+
+int DirectionOfColumnType(long columnType) {
+    switch (columnType) {
+    case SQL_PARAM_INPUT:
+        return 1;
+    case SQL_PARAM_INPUT_OUTPUT:
+        return 3;
+    case SQL_PARAM_OUTPUT:
+        return 2;
+    case SQL_RETURN_VALUE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+OdbcBackend::OdbcBackend(const QString& connectionString, QString requiredDriver)
+    : m_connectionString(connectionString), m_requiredDriver(std::move(requiredDriver)) {}
+
+OdbcBackend::~OdbcBackend() {
+    close();
+}
+
+QString OdbcBackend::DriverConnectionString(const QString& connectionString) {
+    static const QList<std::pair<QString, QString>> kRenamed = {
+        {QStringLiteral("DATA SOURCE"), QStringLiteral("DSN")},
+        {QStringLiteral("USER ID"), QStringLiteral("UID")},
+        {QStringLiteral("PASSWORD"), QStringLiteral("PWD")},
+        {QStringLiteral("INITIAL CATALOG"), QStringLiteral("DATABASE")},
+    };
+    QStringList entries;
+    for (const QString& entry : SplitConnectionString(connectionString)) {
+        if (entry.isEmpty() || EntryHasKey(entry, QStringLiteral("PROVIDER")))
+            continue;
+        QString translated = entry;
+        for (const auto& [oleDbKey, odbcKey] : kRenamed)
+            if (EntryHasKey(entry, oleDbKey))
+                translated = odbcKey + u'=' + entry.mid(oleDbKey.size() + 1);
+        entries.append(translated);
+    }
+    return entries.join(u';');
+}
+
+void OdbcBackend::open() {
+    if (m_connected)
+        return;
+    close();
+    SQLHENV environment = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+        throw SkmError(QStringLiteral("Der ODBC-Treiber-Manager kann nicht geladen werden"));
+    m_environment = environment;
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  0);
+    if (!m_requiredDriver.isEmpty() && !driverInstalled(m_requiredDriver))
+        throw SkmError(
+            QStringLiteral("Der ODBC-Treiber '%1' ist nicht installiert").arg(m_requiredDriver));
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+    m_connection = connection;
+    SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    const QString driverString = DriverConnectionString(m_connectionString);
+    SQLWCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    const SQLRETURN rc =
+        SQLDriverConnectW(connection, nullptr, Wide(driverString), WideLength(driverString),
+                          completed, 1024, &completedLength, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        const QString message = DiagnosticMessage(SQL_HANDLE_DBC, connection, rc);
+        close();
+        throw SkmError(message);
+    }
+    m_connected = true;
+    // Only the catalogue is read; a driver that knows the read-only mode gets it.
+    SQLSetConnectAttr(connection, SQL_ATTR_ACCESS_MODE,
+                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLWCHAR info[16] = {};
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(
+            SQLGetInfoW(connection, SQL_SEARCH_PATTERN_ESCAPE, info, sizeof(info), &length)))
+        m_patternEscape = FromWide(info, length / 2);
+    if (SQL_SUCCEEDED(
+            SQLGetInfoW(connection, SQL_IDENTIFIER_QUOTE_CHAR, info, sizeof(info), &length)))
+        m_identifierQuote = FromWide(info, length / 2).trimmed();
+}
+
+void OdbcBackend::close() {
+    if (m_connection) {
+        if (m_connected)
+            SQLDisconnect(m_connection);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+        m_connection = nullptr;
+    }
+    if (m_environment) {
+        SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+        m_environment = nullptr;
+    }
+    m_connected = false;
+    m_schemaOfTable.clear();
+}
+
+bool OdbcBackend::isOpen() const {
+    if (!m_connected)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (SQL_SUCCEEDED(SQLGetConnectAttr(m_connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)))
+        return dead != SQL_CD_TRUE;
+    return true;
+}
+
+bool OdbcBackend::driverInstalled(const QString& driver) {
+    SQLWCHAR description[256];
+    SQLWCHAR attributes[1024];
+    SQLSMALLINT descriptionLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (SQL_SUCCEEDED(SQLDriversW(m_environment, direction, description, 256, &descriptionLength,
+                                     attributes, 1024, &attributesLength))) {
+        if (SameNameAscii(FromWide(description, std::min<qsizetype>(descriptionLength, 255)),
+                          driver))
+            return true;
+        direction = SQL_FETCH_NEXT;
+    }
+    return false;
+}
+
+// Catalogue functions take patterns: "_" and "%" in a name are escaped so that they match only
+// themselves.
+QString OdbcBackend::searchPattern(const QString& name) const {
+    if (m_patternEscape.isEmpty())
+        return name;
+    QString pattern;
+    for (QChar c : name) {
+        if (c == u'_' || c == u'%' || QString(c) == m_patternEscape)
+            pattern += m_patternEscape;
+        pattern += c;
+    }
+    return pattern;
+}
+
+QString OdbcBackend::quotedTableName(const QString& schema, const QString& table) const {
+    auto quote = [this](const QString& identifier) -> QString {
+        QString doubled = identifier;
+        doubled.replace(m_identifierQuote, m_identifierQuote + m_identifierQuote);
+        return m_identifierQuote + doubled + m_identifierQuote;
+    };
+    if (schema.isEmpty())
+        return quote(table);
+    return quote(schema) + u'.' + quote(table);
+}
+
+std::vector<CatalogueTable> OdbcBackend::tables() {
+    OdbcStatement statement(m_connection);
+    statement.check(SQLTablesW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    std::vector<CatalogueTable> tables;
+    while (statement.fetch())
+        tables.push_back({statement.text(3), statement.text(4)});
+    return tables;
+}
+
+std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
+    const QString pattern = searchPattern(table);
+    OdbcStatement statement(m_connection);
+    statement.check(SQLColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(pattern),
+                                WideLength(pattern), nullptr, 0));
+    // The rows of the table itself; of a name in several schemas, the first schema's.
+    std::vector<CatalogueColumn> columns;
+    std::optional<QString> schema;
+    bool exact = false;
+    while (statement.fetch()) {
+        const QString rowSchema = statement.text(2);
+        const QString rowTable = statement.text(3);
+        const bool rowExact = rowTable == table;
+        if (!rowExact && (exact || !SameNameAscii(rowTable, table)))
+            continue;
+        if (rowExact && !exact) {
+            exact = true;
+            schema.reset();
+            columns.clear();
+        }
+        if (!schema)
+            schema = rowSchema;
+        if (*schema != rowSchema)
+            continue;
+        CatalogueColumn column;
+        column.name = statement.text(4);
+        column.adoType = OdbcSqlTypeToAdo(static_cast<int>(statement.integer(5)));
+        const long size = statement.integer(7);
+        const long digits = statement.integer(9);
+        if (column.adoType == 131) {
+            column.precision = static_cast<int>(size);
+            column.numericScale = static_cast<int>(digits);
+        } else if (AdoTypeHasLength(column.adoType)) {
+            column.definedSize = size;
+        }
+        columns.push_back(std::move(column));
+    }
+    if (!schema)
+        throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
+    m_schemaOfTable.insert(table, *schema);
+
+    const auto flags = autoIncrementFlags(*schema, exact ? table : QString());
+    for (size_t i = 0; flags && i < columns.size(); ++i)
+        columns[i].autoIncrement = (*flags)[i];
+    return columns;
+}
+
+// The driver's auto-increment attribute of each column, read from an empty result of the
+// table (no row is fetched). Unknown when the driver cannot quote identifiers or the columns
+// do not line up with the catalogue.
+std::optional<std::vector<bool>> OdbcBackend::autoIncrementFlags(const QString& schema,
+                                                                 const QString& table) {
+    if (table.isEmpty() || m_identifierQuote.isEmpty())
+        return std::nullopt;
+    try {
+        OdbcStatement statement(m_connection);
+        const QString sql =
+            QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quotedTableName(schema, table));
+        statement.check(SQLExecDirectW(statement.handle(), Wide(sql), SQL_NTS));
+        SQLSMALLINT count = 0;
+        statement.check(SQLNumResultCols(statement.handle(), &count));
+        std::vector<bool> flags;
+        for (SQLUSMALLINT column = 1; column <= count; ++column) {
+            SQLLEN value = SQL_FALSE;
+            statement.check(SQLColAttributeW(statement.handle(), column, SQL_DESC_AUTO_UNIQUE_VALUE,
+                                             nullptr, 0, nullptr, &value));
+            flags.push_back(value == SQL_TRUE);
+        }
+        return flags;
+    } catch (const SkmError&) {
+        return std::nullopt;
+    }
+}
+
+QString OdbcBackend::tableSchema(const QString& table) {
+    const auto found = m_schemaOfTable.constFind(table);
+    if (found != m_schemaOfTable.constEnd())
+        return *found;
+    columns(table);
+    return m_schemaOfTable.value(table);
+}
+
+std::vector<CatalogueIndexRow> OdbcBackend::indexRows(const QString& table) {
+    const QString schema = tableSchema(table);
+    SQLWCHAR* schemaArgument = schema.isEmpty() ? nullptr : Wide(schema);
+
+    QStringList keyColumns;
+    QString keyName;
+    {
+        OdbcStatement keys(m_connection);
+        keys.check(SQLPrimaryKeysW(keys.handle(), nullptr, 0, schemaArgument, WideLength(schema),
+                                   Wide(table), WideLength(table)));
+        while (keys.fetch()) {
+            keyColumns.append(keys.text(4));
+            keyName = keys.text(6);
+        }
+    }
+
+    std::vector<CatalogueIndexRow> rows;
+    OdbcStatement statement(m_connection);
+    statement.check(SQLStatisticsW(statement.handle(), nullptr, 0, schemaArgument,
+                                   WideLength(schema), Wide(table), WideLength(table),
+                                   SQL_INDEX_ALL, SQL_QUICK));
+    while (statement.fetch()) {
+        if (statement.integer(7) == SQL_TABLE_STAT)
+            continue;
+        CatalogueIndexRow row;
+        row.unique = statement.integer(4, 1) == SQL_FALSE;
+        row.indexName = statement.text(6);
+        row.ordinalPosition = static_cast<int>(statement.integer(8));
+        row.columnName = statement.text(9);
+        rows.push_back(std::move(row));
+    }
+    // The primary key's index: by the key's name, or for a driver that names no key, the
+    // unique index over exactly the key columns.
+    QHash<QString, QStringList> columnsOfIndex;
+    for (const CatalogueIndexRow& row : rows)
+        columnsOfIndex[row.indexName].append(row.columnName);
+    for (CatalogueIndexRow& row : rows) {
+        if (!keyName.isEmpty())
+            row.primaryKey = row.indexName == keyName;
+        else
+            row.primaryKey =
+                row.unique && !keyColumns.isEmpty() && columnsOfIndex[row.indexName] == keyColumns;
+    }
+    return rows;
+}
+
+QStringList OdbcBackend::procedures() {
+    OdbcStatement statement(m_connection);
+    statement.check(SQLProceduresW(statement.handle(), nullptr, 0, nullptr, 0, nullptr, 0));
+    QStringList names;
+    while (statement.fetch())
+        if (!IsSystemSchema(statement.text(2)))
+            names.append(statement.text(3));
+    return names;
+}
+
+std::vector<CatalogueParameter> OdbcBackend::parameters(const QString& procedure) {
+    const QString pattern = searchPattern(procedure);
+    OdbcStatement statement(m_connection);
+    statement.check(SQLProcedureColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(pattern),
+                                         WideLength(pattern), nullptr, 0));
+    std::vector<CatalogueParameter> parameters;
+    std::optional<QString> schema;
+    while (statement.fetch()) {
+        const QString rowSchema = statement.text(2);
+        if (statement.text(3) != procedure || IsSystemSchema(rowSchema))
+            continue;
+        if (!schema)
+            schema = rowSchema;
+        const long columnType = statement.integer(5);
+        if (*schema != rowSchema || columnType == SQL_RESULT_COL)
+            continue;
+        CatalogueParameter parameter;
+        parameter.name = statement.text(4);
+        parameter.direction = DirectionOfColumnType(columnType);
+        parameter.adoType = OdbcSqlTypeToAdo(static_cast<int>(statement.integer(6)));
+        parameter.size = static_cast<int>(statement.integer(8));
+        if (parameter.adoType == 131) {
+            parameter.precision = parameter.size;
+            parameter.numericScale = static_cast<int>(statement.integer(10));
+        }
+        parameters.push_back(std::move(parameter));
+    }
+    return parameters;
+}
+
+} // namespace skm

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "schema/schemabackend.h"
+
+#include <QHash>
+
+namespace skm {
+
+// Any database with an ODBC driver, through the unixODBC driver manager and the driver's
+// catalogue functions. "Data Source=" is the DSN ("User ID", "Password", "Initial Catalog"
+// become UID, PWD, DATABASE); every other entry but "Provider" goes to the driver as it stands.
+// Routines of the system schemas are left out, as system tables are.
+class OdbcBackend final : public SchemaBackend {
+public:
+    // `requiredDriver`, when not empty, is a driver that must be installed; without it the
+    // connection fails with a message naming it.
+    explicit OdbcBackend(const QString& connectionString, QString requiredDriver = QString());
+    ~OdbcBackend() override;
+
+    void open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    std::vector<CatalogueTable> tables() override;
+    QStringList procedures() override;
+    std::vector<CatalogueColumn> columns(const QString& table) override;
+    std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
+    std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+
+    // The string handed to the driver manager for an OLE DB style connection string.
+    static QString DriverConnectionString(const QString& connectionString);
+
+private:
+    QString searchPattern(const QString& name) const;
+    QString quotedTableName(const QString& schema, const QString& table) const;
+    QString tableSchema(const QString& table);
+    std::optional<std::vector<bool>> autoIncrementFlags(const QString& schema,
+                                                        const QString& table);
+    bool driverInstalled(const QString& driver);
+
+    QString m_connectionString;
+    QString m_requiredDriver;
+    void* m_environment = nullptr;
+    void* m_connection = nullptr;
+    bool m_connected = false;
+    QString m_patternEscape;
+    QString m_identifierQuote;
+    QHash<QString, QString> m_schemaOfTable;
+};
+
+} // namespace skm
