@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +110,7 @@ QWidget* TConnPropertiesForm::CreatePostgreSQLPage() {
     edtServer->setPlaceholderText(QStringLiteral("Rechnername oder Adresse"));
     edtPort = NewEdit(QStringLiteral("edtPort"), page);
     edtPort->setPlaceholderText(QStringLiteral("5432"));
+    edtPort->setValidator(new QIntValidator(1, 65535, edtPort));
     edtDatabase = NewEdit(QStringLiteral("edtDatabase"), page);
     edtUser = NewEdit(QStringLiteral("edtUser"), page);
     edtPassword = NewEdit(QStringLiteral("edtPassword"), page);
