@@ -87,8 +87,14 @@ private slots:
 
     void sqliteWindowFillsNodeAndInformationBar() {
         test::SqliteTestDatabase db(kSchema);
+        m_mainForm->StatusBar->showMessage(QStringLiteral("vorher"));
+        QSignalSpy status(m_mainForm->StatusBar, &QStatusBar::messageChanged);
         TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
         QVERIFY(window);
+        // The loading message stands while the catalogue is read; the previous text comes back.
+        QCOMPARE(status.size(), 2);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Lade Datenbankinformationen ..."));
+        QCOMPARE(m_mainForm->StatusBar->currentMessage(), QStringLiteral("vorher"));
         const QString title = QStringLiteral("SQLite (SQLite); Datenbank:") + UpperAscii(db.path());
         QCOMPARE(window->Caption(), title);
         QCOMPARE(window->ConnectionString(), db.connectionString());
@@ -119,7 +125,6 @@ private slots:
         QCOMPARE(window->lblConn1DataSource->width(),
                  window->ConnInfo->width() - window->lblConn1DataSource->x() - 30);
         QVERIFY(window->EntryTree->topLevelItemCount() == 0);
-        QVERIFY(m_mainForm->StatusBar->currentMessage().isEmpty());
         QVERIFY(!window->DatabaseConnection().isOpen());
         QVERIFY(m_interaction->recorder.Requests().isEmpty());
     }
