@@ -1,7 +1,9 @@
 // Times OpenConnectionWindow on a SQLite file with many tables (default 10,000): the whole
 // call, and beside it the same names put into a tree one item at a time, so the gain of the
 // bulk insertion shows as a ratio measured in one run.
-// Usage: connectionnode_bench [tables]   (runs offscreen when no display is set)
+// Usage: connectionnode_bench [tables]                generates a SQLite file
+//        connectionnode_bench "Provider=...;..."      an existing database
+// Runs offscreen when no display is set.
 
 #include "app/tmainform.h"
 #include "windows/openconnectionwindow.h"
@@ -37,13 +39,17 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int tables = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-
+    const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QString connectionString = argument;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.db"));
-    if (!CreateDatabase(path, tables)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
-        return 1;
+    if (!argument.startsWith(QStringLiteral("Provider="), Qt::CaseInsensitive)) {
+        const int tables = argument.isEmpty() ? 10000 : argument.toInt();
+        const QString path = dir.filePath(QStringLiteral("bench.db"));
+        if (!CreateDatabase(path, tables)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+            return 1;
+        }
+        connectionString = QStringLiteral("Provider=SQLite;Data Source=") + path;
     }
     skm::TMainForm mainForm({QStringLiteral("skemora")}, QCoreApplication::applicationFilePath());
     mainForm.show();
@@ -51,8 +57,7 @@ int main(int argc, char* argv[]) {
 
     QElapsedTimer timer;
     timer.start();
-    skm::TMDIChild* window = skm::OpenConnectionWindow(
-        mainForm, QStringLiteral("Provider=SQLite;Data Source=") + path, true);
+    skm::TMDIChild* window = skm::OpenConnectionWindow(mainForm, connectionString, true);
     QApplication::processEvents();
     const qint64 bulkMs = timer.elapsed();
     if (!window)
