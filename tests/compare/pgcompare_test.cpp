@@ -178,3 +178,17 @@ TEST(CompareEnginePg, ProcedureWithoutParametersWritesOnlyItsFirstLine) {
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_EQ(sink.maximum[3], 0);
 }
+
+TEST(CompareEnginePg, TableNameListedTwiceIsComparedTwice) {
+    PgTestDatabase db1(
+        "CREATE TABLE t (a integer); CREATE SCHEMA x; CREATE TABLE x.t (a integer);");
+    PgTestDatabase db2("CREATE TABLE t (a integer);");
+    RecordingSink sink;
+    CompareOptions options;
+    options.CheckProcedures = false;
+    RunEngine(db1, db2, options, sink);
+    EXPECT_EQ(sink.objectStepsPerPass, (std::vector<int>{2, 1}));
+    EXPECT_EQ(sink.messages().count(QStringLiteral("Vergleiche Felder (1) in Tabelle t")), 2);
+    EXPECT_EQ(sink.messages().count(QStringLiteral("Vergleiche Felder (2) in Tabelle t")), 1);
+    EXPECT_TRUE(sink.rows.empty());
+}
