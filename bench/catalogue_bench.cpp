@@ -27,7 +27,7 @@ struct Counts {
 };
 
 QString ConnectionStringFor(const QString& argument) {
-    if (argument.endsWith(QStringLiteral(".db")))
+    if (!argument.contains(u'=') && argument.endsWith(QStringLiteral(".db")))
         return QStringLiteral("Provider=SQLite;Data Source=") + argument;
     return argument;
 }

@@ -41,6 +41,19 @@ cmd[pg_skemora]="$build/bench/catalogue_bench '$(pg a)' '$(pg b)'"
 cmd[sqlite_floor]="sqlite3 $W/a.db <$W/sqlite_floor.sql && sqlite3 $W/b.db <$W/sqlite_floor.sql"
 cmd[sqlite_skemora]="$build/bench/catalogue_bench $W/a.db $W/b.db"
 names=(pg_floor pg_skemora sqlite_floor sqlite_skemora)
+# BENCH_ODBC=1 also reads both catalogues through the ODBC provider (psqlODBC, SQLite ODBC),
+# which asks the driver's catalogue functions table by table.
+if [[ ${BENCH_ODBC:-0} == 1 ]]; then
+  drivers=$(dirname "$(ls /usr/lib/*/odbc/psqlodbcw.so | head -1)")
+  printf '[PostgreSQL Unicode]\nDriver=%s/psqlodbcw.so\n[SQLite3]\nDriver=%s/libsqlite3odbc.so\n' \
+    "$drivers" "$drivers" >"$W/odbcinst.ini"
+  : >"$W/odbc.ini"
+  export ODBCSYSINI=$W ODBCINI=$W/odbc.ini
+  odbc_pg() { echo "Provider=MSDASQL;DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=$1;UID=postgres"; }
+  cmd[pg_odbc]="$build/bench/catalogue_bench '$(odbc_pg a)' '$(odbc_pg b)'"
+  cmd[sqlite_odbc]="$build/bench/catalogue_bench 'Provider=MSDASQL;DRIVER={SQLite3};Database=$W/a.db' 'Provider=MSDASQL;DRIVER={SQLite3};Database=$W/b.db'"
+  names+=(pg_odbc sqlite_odbc)
+fi
 declare -A walls mems
 for round in 0 1 2 3; do
   for n in "${names[@]}"; do

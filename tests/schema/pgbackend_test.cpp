@@ -229,3 +229,19 @@ TEST(PgBackend, ServerThatGoesAwayMidReadIsAnErrorThenReconnects) {
     table.open(connection, "b");
     EXPECT_EQ(table.fields()[0].Name, "y");
 }
+
+TEST(PgBackend, WrongPasswordFailsWithoutShowingIt) {
+    PgTestDatabase db("CREATE TABLE a (x integer);");
+    skm::test::RunPgSql("postgres", "DROP ROLE IF EXISTS skm_password_user");
+    skm::test::RunPgSql("postgres", "CREATE ROLE skm_password_user LOGIN PASSWORD 'Richtig-42'");
+    const QString base =
+        db.connectionString().replace("User ID=postgres", "User ID=skm_password_user");
+    const QString message = ErrorOf([&] { Connection(base + ";Password=Falsch-17").open(); });
+    EXPECT_TRUE(message.contains("password authentication failed")) << message.toStdString();
+    EXPECT_FALSE(message.contains("Falsch-17"));
+    EXPECT_TRUE(ErrorOf([&] { Connection(base).open(); }).contains("no password supplied"));
+    Connection right(base + ";Password=Richtig-42");
+    EXPECT_EQ(right.listTableNames(false), QStringList{"a"});
+    right.close();
+    skm::test::RunPgSql("postgres", "DROP ROLE skm_password_user");
+}

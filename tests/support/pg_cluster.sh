@@ -34,6 +34,12 @@ start)
     --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
   # One role must log in with its password, for the tests of wrong and missing passwords.
   sed -i '1i host all skm_password 127.0.0.1/32 scram-sha-256' "$dir/data/pg_hba.conf"
+  # Every role logs in without a password except skm_password_user, which tests the password
+  # path (the first matching line wins).
+  hba=$dir/data/pg_hba.conf
+  { echo "host all skm_password_user 127.0.0.1/32 scram-sha-256"; cat "$hba"; } >"$hba.new"
+  mv "$hba.new" "$hba"
+  chown postgres "$hba"
   runuser -u postgres -- "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 start \
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 -c max_locks_per_transaction=1024" \
     >/dev/null || { cat "$dir/log"; rm -rf "$dir"; exit 1; }
