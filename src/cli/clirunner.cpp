@@ -135,7 +135,7 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
 
     std::optional<TerminalProgress> progress;
     if (!arguments.quiet && isatty(fileno(errors)))
-        progress.emplace(errors);
+        progress.emplace(errors, TerminalProgress::PassNames(arguments.options));
     CliCompareSink sink(progress ? &*progress : nullptr, logFile != nullptr);
 
     std::optional<SkmError> failure;

@@ -44,13 +44,22 @@ QString TerminalProgress::line() const {
     const int maximum = std::max(m_objectMaximum, 0);
     const int position = std::clamp(m_objectPosition, 0, maximum);
     const int filled = maximum > 0 ? static_cast<int>(qint64(position) * BarWidth / maximum) : 0;
-    const int pass = std::min(m_passPosition + 1, std::max(m_passMaximum, 1));
-    return QStringLiteral("Durchgang %1/%2 [%3%4] %5/%6")
-        .arg(pass)
-        .arg(std::max(m_passMaximum, 1))
-        .arg(QString(filled, u'#'), QString(BarWidth - filled, u'.'))
+    const int pass = std::clamp(m_passPosition, 0, std::max(m_passMaximum - 1, 0));
+    const QString name = m_passNames.value(
+        pass, QStringLiteral("Durchgang %1/%2").arg(pass + 1).arg(std::max(m_passMaximum, 1)));
+    return QStringLiteral("%1 [%2%3] %4/%5")
+        .arg(name, QString(filled, u'#'), QString(BarWidth - filled, u'.'))
         .arg(position)
         .arg(maximum);
+}
+
+QStringList TerminalProgress::PassNames(const CompareOptions& options) {
+    QStringList names;
+    if (options.CheckTables)
+        names << QStringLiteral("Tabellen (1 - 2)") << QStringLiteral("Tabellen (2 - 1)");
+    if (options.CheckProcedures)
+        names << QStringLiteral("Proceduren (1 - 2)") << QStringLiteral("Proceduren (2 - 1)");
+    return names;
 }
 
 } // namespace skm::cli

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "compare/compareoptions.h"
+
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 namespace skm::cli {
 
 // A one-line progress bar over the objects of the current pass, redrawn in place on a
-// terminal. Redraws are limited to a few per second so that a large compare does not spend
-// its time writing to the terminal.
+// terminal, headed by the name of the pass. Redraws are limited to a few per second so that a large
+// compare does not spend its time writing to the terminal.
 class TerminalProgress {
 public:
-    explicit TerminalProgress(std::FILE* terminal) : m_terminal(terminal) {}
+    // passNames: the passes the compare will run, in order ("Tabellen (1 - 2)", ...).
+    TerminalProgress(std::FILE* terminal, QStringList passNames)
+        : m_terminal(terminal), m_passNames(std::move(passNames)) {}
     ~TerminalProgress() { clear(); }
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -21,11 +26,15 @@ public:
     // Removes the bar so that later output starts on a clean line.
     void clear();
 
+    // The passes a compare with these options runs, named as its log names them.
+    static QStringList PassNames(const CompareOptions& options);
+
 private:
     void redraw(bool force);
     QString line() const;
 
     std::FILE* m_terminal;
+    QStringList m_passNames;
     QElapsedTimer m_sinceDraw;
     bool m_drawn = false;
     int m_passPosition = 0;

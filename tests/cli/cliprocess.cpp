@@ -7,10 +7,14 @@
 
 namespace skm::test {
 
+QString CliProgramPath() {
+    return QStringLiteral(SKEMORA_CLI_PATH);
+}
+
 CliResult RunCli(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SKEMORA_CLI_PATH), arguments);
+    process.start(CliProgramPath(), arguments);
     CliResult result;
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1)) {
         ADD_FAILURE() << "skemora-cli did not run: " << process.errorString().toStdString();

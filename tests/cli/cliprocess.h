@@ -16,6 +16,9 @@ struct CliResult {
     QByteArray err;
 };
 
+// The path of the built skemora-cli.
+QString CliProgramPath();
+
 // Runs skemora-cli with the arguments and waits for it to end; a crash fails the test.
 CliResult RunCli(const QStringList& arguments,
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,26 @@ TEST_F(DemoPair, NeverWritesOverASource) {
         EXPECT_TRUE(SingleErrorLine(result).contains(QStringLiteral("eine der Quellen")));
     }
     EXPECT_EQ(ReadFile(m_release.path()), release);
+}
+
+TEST_F(DemoPair, ProgressIsDrawnOnATerminalOnly) {
+    QTemporaryDir dir;
+    const QString output = dir.filePath("result.tsv");
+    // script(1) gives the program a terminal; everything it writes there is captured.
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {"-qec",
+                    QStringLiteral("'%1' compare '%2' '%3' --format tsv --output '%4'")
+                        .arg(CliProgramPath(), m_release.path(), m_production.path(), output),
+                    "/dev/null"});
+    ASSERT_TRUE(terminal.waitForFinished(-1));
+    EXPECT_EQ(terminal.exitCode(), 1);
+    const QString shown = QString::fromUtf8(terminal.readAll());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tabellen (1 - 2) ["))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Proceduren (2 - 1) [")));
+    // The bar is removed at the end, so the terminal is left on a clean line.
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\033[K"))) << shown.toStdString();
+    EXPECT_EQ(ReadFile(output), RunCli(compareArguments({"--format", "tsv"})).out);
 }
 
 TEST_F(DemoPair, QuietPrintsNothingAndKeepsTheStatus) {
