@@ -32,12 +32,15 @@ start)
   port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
   runuser -u postgres -- "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 \
     --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
-  # One role must log in with its password, for the tests of wrong and missing passwords.
-  sed -i '1i host all skm_password 127.0.0.1/32 scram-sha-256' "$dir/data/pg_hba.conf"
-  # Every role logs in without a password except skm_password_user, which tests the password
-  # path (the first matching line wins).
+  # Every role logs in without a password except skm_password_user (made by the schema tests)
+  # and skm_password (made below), which test the password path (the first matching line wins).
   hba=$dir/data/pg_hba.conf
-  { echo "host all skm_password_user 127.0.0.1/32 scram-sha-256"; cat "$hba"; } >"$hba.new"
+  {
+    for role in skm_password_user skm_password; do
+      echo "host all $role 127.0.0.1/32 scram-sha-256"
+    done
+    cat "$hba"
+  } >"$hba.new"
   mv "$hba.new" "$hba"
   chown postgres "$hba"
   runuser -u postgres -- "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 start \
