@@ -1,4 +1,5 @@
 #include "app/tmainform.h"
+#include "compare/ui/compareactions.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/programicon.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
 
     skm::TMainForm mainForm(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
     skm::InstallConnectionActions(mainForm);
+    skm::InstallCompareActions(mainForm);
     // The hidden update search window and the single-instance server join here with their
     // own issues.
     mainForm.show();

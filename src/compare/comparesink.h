@@ -3,6 +3,7 @@
 #include "compare/resultrow.h"
 
 #include <QString>
+#include <vector>
 
 namespace skm {
 
@@ -30,6 +31,12 @@ public:
     virtual ~CompareSink() = default;
 
     virtual void addResultRow(const ResultRow& row) = 0;
+    // Several rows in the order found; an owner that receives rows in batches (from a worker
+    // thread) gets them this way. Stores each row by default.
+    virtual void addResultRows(const std::vector<ResultRow>& rows) {
+        for (const ResultRow& row : rows)
+            addResultRow(row);
+    }
     // A finished log line: the time stamp of the moment it was written ("dd.mm.yyyy hh:nn:ss : ")
     // followed by the message. Store it as it is (CompareLog::AddFormattedLine).
     virtual void addLogLine(const QString& line) = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mdichildinfo.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ namespace skm {
 
 // A log window: a read-only snapshot of a compare's log lines under its own caption. It keeps
 // no reference to the compare window it was opened from and is destroyed when closed.
-class TMDILogForm final : public QWidget {
+class TMDILogForm final : public QWidget, public MdiChildInfo {
     Q_OBJECT
 public:
     explicit TMDILogForm(QWidget* parent = nullptr);
@@ -17,6 +19,8 @@ public:
     // Shows a copy of the lines, one log line per text line, under the caption.
     void ShowLog(const QString& caption, const QStringList& lines);
     QStringList Lines() const;
+
+    ChildKind kind() const override { return ChildKind::Log; }
 
 private:
     QPlainTextEdit* m_memo;

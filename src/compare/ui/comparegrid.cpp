@@ -54,6 +54,8 @@ CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     columns->setStretchLastSection(true);
     columns->setSectionsClickable(true);
     columns->setHighlightSections(false);
+    // Columns 5 and 6 carry long connection titles: their beginning is what tells them apart.
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setSortIndicatorShown(true);
     for (int column = 0; column < static_cast<int>(ColumnWidths.size()); ++column)
         setColumnWidth(column, ColumnWidths[static_cast<std::size_t>(column)]);

@@ -1,0 +1,206 @@
+#include "compare/ui/tauswahldlg.h"
+
+#include "app/tmainform.h"
+#include "compare/ui/tausschlussdlg.h"
+#include "compare/ui/tmdicompwin.h"
+#include "schema/skmerror.h"
+#include "windows/tmdichild.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+
+namespace skm {
+
+namespace {
+
+const QString IdleCaption = QStringLiteral("Auswahl DB für Compare");
+const QString RunningCaption = QStringLiteral("Vergleiche Datenbanken ...");
+
+// The panel texts end their first line with CR LF; a label breaks lines at LF only.
+QString PanelText(const QString& text) {
+    QString shown = text;
+    return shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                    bool ticked) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(ticked);
+    box->move(x, y);
+    box->adjustSize();
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, 75, 25);
+    return button;
+}
+
+} // namespace
+
+TAuswahlDlg::TAuswahlDlg(TMainForm* mainForm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_mainForm(mainForm),
+      m_optionPanel(new QWidget(this)), m_comparePanel(new QLabel(this)) {
+    setObjectName(QStringLiteral("TAuswahlDlg"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(IdleCaption);
+    setFixedSize(271, 134);
+    // The fixed layout is made for a small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+
+    m_optionPanel->setObjectName(QStringLiteral("OptionPanel"));
+    m_optionPanel->setGeometry(0, 0, 271, 104);
+    m_cbTables = CheckBox(m_optionPanel, "cbTables", QStringLiteral("Tabellen"), 6, 6, true);
+    m_cbFields = CheckBox(m_optionPanel, "cbFields", QStringLiteral("Felder"), 168, 5, true);
+    m_cbIndizes = CheckBox(m_optionPanel, "cbIndizes", QStringLiteral("Indexe"), 168, 20, true);
+    m_cbProcedure =
+        CheckBox(m_optionPanel, "cbProcedure", QStringLiteral("Proceduren"), 6, 48, true);
+    m_cbParameter =
+        CheckBox(m_optionPanel, "cbParameter", QStringLiteral("Parameter"), 168, 48, true);
+    m_cbSysTable = CheckBox(m_optionPanel, "cbSysTable",
+                            QStringLiteral("mit Systemtabellen prüfen"), 6, 79, false);
+    QPushButton* ausschluss =
+        Button(m_optionPanel, "cmdAusschluss", QStringLiteral("&Ausschluß >>"), 173, 75);
+    ausschluss->setAutoDefault(false);
+    ausschluss->resize(std::max(75, ausschluss->sizeHint().width()), 25);
+
+    m_comparePanel->setObjectName(QStringLiteral("ComparePanel"));
+    m_comparePanel->setGeometry(0, 0, 271, 134);
+    m_comparePanel->setAlignment(Qt::AlignCenter);
+    m_comparePanel->setTextFormat(Qt::PlainText);
+    m_comparePanel->setText(
+        PanelText(QStringLiteral("Vergleiche Datenbanken.\r\nBitte warten...")));
+    m_comparePanel->hide();
+
+    m_okBtn = Button(this, "OKBtn", QStringLiteral("&OK"), 115, 106);
+    m_okBtn->setDefault(true);
+    m_cancelBtn = Button(this, "CancelBtn", QStringLiteral("&Abbrechen"), 191, 106);
+    m_cancelBtn->setAutoDefault(false);
+    m_okBtn->raise();
+    m_cancelBtn->raise();
+
+    connect(m_cbTables, &QCheckBox::clicked, this, &TAuswahlDlg::cbTablesClick);
+    connect(m_cbProcedure, &QCheckBox::clicked, this, &TAuswahlDlg::cbProcedureClick);
+    connect(ausschluss, &QPushButton::clicked, this, &TAuswahlDlg::cmdAusschlussClick);
+    connect(m_okBtn, &QPushButton::clicked, this, &TAuswahlDlg::OKBtnClick);
+    connect(m_cancelBtn, &QPushButton::clicked, this, &TAuswahlDlg::CancelBtnClick);
+}
+
+TMDICompWin* TAuswahlDlg::CompareWindow() const {
+    return m_compareWindow;
+}
+
+SelectionChecks TAuswahlDlg::Checks() const {
+    return {m_cbTables->isChecked(),  m_cbSysTable->isChecked(),  m_cbFields->isChecked(),
+            m_cbIndizes->isChecked(), m_cbProcedure->isChecked(), m_cbParameter->isChecked()};
+}
+
+void TAuswahlDlg::showEvent(QShowEvent* event) {
+    m_exclusionPrefixes.clear();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TAuswahlDlg::cbTablesClick() {
+    const bool enabled = Checks().tableSubChecksEnabled();
+    m_cbFields->setEnabled(enabled);
+    m_cbIndizes->setEnabled(enabled);
+    m_cbSysTable->setEnabled(enabled);
+}
+
+void TAuswahlDlg::cbProcedureClick() {
+    m_cbParameter->setEnabled(Checks().procedureSubChecksEnabled());
+}
+
+void TAuswahlDlg::cmdAusschlussClick() {
+    TAusschlussDlg dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_exclusionPrefixes = dialog.Prefixes();
+}
+
+void TAuswahlDlg::OKBtnClick() {
+    if (m_running || m_mainForm == nullptr)
+        return;
+    setWindowTitle(RunningCaption);
+    m_okBtn->setEnabled(false);
+
+    // The dialog does not block the main window, so the ticks may have changed since the
+    // compare command was offered.
+    const QList<QWidget*> ticked = m_mainForm->TickedBrowserWindows();
+    if (ticked.size() < 2) {
+        m_mainForm->Interaction().ShowInfo(
+            QStringLiteral("Bitte genau zwei Verbindungen markieren."));
+        m_okBtn->setEnabled(true);
+        setWindowTitle(IdleCaption);
+        return;
+    }
+
+    auto* window = new TMDICompWin(m_mainForm);
+    m_compareWindow = window;
+    window->SourceWindow1 = qobject_cast<TMDIChild*>(ticked.at(0));
+    window->SourceWindow2 = qobject_cast<TMDIChild*>(ticked.at(1));
+    window->Options = OptionsFromChecks(Checks(), m_exclusionPrefixes);
+    m_mainForm->AddMdiChild(window)->showMaximized();
+
+    ShowRunningState(true);
+    m_running = true;
+    try {
+        window->RunCompare();
+    } catch (const SkmError& error) {
+        // The closing steps of the run are done; show the failure, then end as after a run.
+        m_mainForm->Interaction().ShowError(error.message());
+    }
+    m_running = false;
+
+    ShowRunningState(false);
+    m_okBtn->setEnabled(true);
+    if (m_compareWindow != nullptr)
+        m_compareWindow->FitConnectionInfo();
+    setWindowTitle(IdleCaption);
+    close();
+}
+
+void TAuswahlDlg::CancelBtnClick() {
+    if (!m_running) {
+        done(QDialog::Rejected);
+        return;
+    }
+    if (m_compareWindow != nullptr) {
+        m_comparePanel->setText(
+            PanelText(QStringLiteral("Vergleich wird abgebrochen.\r\nBitte warten")));
+        m_compareWindow->CancelCompare();
+    }
+}
+
+void TAuswahlDlg::reject() {
+    CancelBtnClick();
+}
+
+void TAuswahlDlg::closeEvent(QCloseEvent* event) {
+    if (m_running) {
+        // OKBtnClick is still waiting for the run inside this dialog: cancel, close after.
+        CancelBtnClick();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TAuswahlDlg::ShowRunningState(bool running) {
+    m_optionPanel->setVisible(!running);
+    m_comparePanel->setVisible(running);
+}
+
+} // namespace skm
