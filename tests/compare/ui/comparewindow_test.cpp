@@ -362,8 +362,8 @@ void CompareWindowTest::fewerThanTwoTickedConnectionsStartNothing() {
     QVERIFY(Button(dialog, "OKBtn")->isEnabled());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Auswahl DB für Compare"));
 
-    // "&Abbrechen" before a run closes the dialog without a compare.
-    QTest::mouseClick(Button(dialog, "CancelBtn"), Qt::LeftButton);
+    // "&Abbrechen" (here by Esc) before a run closes the dialog without a compare.
+    QTest::keyClick(dialog, Qt::Key_Escape);
     DeleteClosedWindows();
     QVERIFY(dialog.isNull());
     QVERIFY(CompareWindows().isEmpty());
