@@ -1,5 +1,8 @@
 #include "app/commandline.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace skm {
@@ -49,7 +52,27 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("../Mein Vergleich.SKM"), QStringLiteral("missing.skm")},
                         true},
         // Only a to z change case: a dotless i or a sharp s does not make "NC".
-        CommandLineCase{"OnlyAsciiLettersChangeCase", {QStringLiteral("/nı")}, {}, true}),
+        CommandLineCase{"OnlyAsciiLettersChangeCase", {QStringLiteral("/nı")}, {}, true},
+        // A file manager passes absolute paths; they need not exist to be documents.
+        CommandLineCase{
+            "AbsolutePathsAreDocuments",
+            {QStringLiteral("/home/u/a.skm"), QStringLiteral("-nc"),
+             QStringLiteral("/home/u/Mein Vergleich.skm")},
+            {QStringLiteral("/home/u/a.skm"), QStringLiteral("/home/u/Mein Vergleich.skm")},
+            false},
+        CommandLineCase{
+            "AbsoluteAndRelativeWithSwitches",
+            {QStringLiteral("/NoCompare"), A, QStringLiteral("/tmp/b.skm"), QStringLiteral("/NC")},
+            {A, QStringLiteral("/tmp/b.skm")},
+            false},
+        CommandLineCase{"SwitchWithOneSlashStaysASwitch",
+                        {QStringLiteral("/missing.skm"), QStringLiteral("-x/y")},
+                        {},
+                        true},
+        CommandLineCase{"RegisterSwitchIsNotADocument",
+                        {QStringLiteral("/REGISTER"), QStringLiteral("/UNREGISTER")},
+                        {},
+                        true}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST(ProcessCommandLineTest, ArgumentZeroIsNeverADocument) {
@@ -57,6 +80,50 @@ TEST(ProcessCommandLineTest, ArgumentZeroIsNeverADocument) {
     const CommandLineOutcome outcome =
         ProcessCommandLine({QStringLiteral("./skemora"), A}, ProgramPath);
     EXPECT_EQ(outcome.documents, QStringList{A});
+}
+
+// Runs in a fresh folder so that relative file names can be created beside the program.
+class CommandLineFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_folder.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+    static void Touch(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+TEST_F(CommandLineFilesTest, AnExistingFileIsADocumentWhateverItsFirstCharacter) {
+    Touch(QStringLiteral("-vergleich.skm"));
+    const CommandLineOutcome outcome = ProcessCommandLine(
+        {QStringLiteral("skemora"), QStringLiteral("-vergleich.skm"), QStringLiteral("-other")},
+        ProgramPath);
+    EXPECT_EQ(outcome.documents, QStringList{QStringLiteral("-vergleich.skm")});
+    EXPECT_TRUE(outcome.compareOnOpen);
+}
+
+TEST_F(CommandLineFilesTest, KnownSwitchesKeepTheirMeaningBesideAFileOfTheSameName) {
+    Touch(QStringLiteral("-nc"));
+    const CommandLineOutcome outcome =
+        ProcessCommandLine({QStringLiteral("skemora"), QStringLiteral("-nc")}, ProgramPath);
+    EXPECT_TRUE(outcome.documents.isEmpty());
+    EXPECT_FALSE(outcome.compareOnOpen);
+}
+
+TEST_F(CommandLineFilesTest, AFolderIsNoDocument) {
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("-ordner")));
+    EXPECT_TRUE(IsCommandLineSwitch(QStringLiteral("-ordner")));
+    const QString absolute = m_folder.filePath(QStringLiteral("a.skm"));
+    Touch(absolute);
+    EXPECT_FALSE(IsCommandLineSwitch(absolute));
 }
 
 struct CloseCase {
