@@ -220,6 +220,7 @@ void PgBackend::close() {
     m_relationsLoaded = false;
     m_relationsByName.clear();
     m_single = {};
+    m_singleName.reset();
     m_routinesLoaded = false;
     m_parameterReads = 0;
     m_parametersLoaded = false;
@@ -261,6 +262,10 @@ std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
 
 const PgBackend::Relation& PgBackend::relation(const QString& table) {
     loadDomains();
+    // Columns and indexes of the relation read last come from that read: the browser asks for
+    // both of one table and must not start a read of the whole catalogue for it.
+    if (!m_relationsLoaded && m_singleName && *m_singleName == table)
+        return m_single;
     ++m_relationReads;
     if (m_relationReads > 1 && !m_relationsLoaded) {
         loadAllRelations();
@@ -272,6 +277,7 @@ const PgBackend::Relation& PgBackend::relation(const QString& table) {
             return *found;
     }
     // A name in other letter case, or the first read of this connection.
+    m_singleName.reset();
     const QByteArray oid = findRelationOid(table).toUtf8();
     QHash<QString, Relation> one;
     PgQuery columns(m_connection, OneTableColumnsSql(), {oid});
@@ -279,6 +285,7 @@ const PgBackend::Relation& PgBackend::relation(const QString& table) {
     PgQuery indexes(m_connection, OneTableIndexRowsSql(), {oid});
     readIndexRows(indexes, one);
     m_single = one.value(QString::fromUtf8(oid));
+    m_singleName = table;
     return m_single;
 }
 

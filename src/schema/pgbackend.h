@@ -4,6 +4,7 @@
 #include "schema/schemabackend.h"
 
 #include <QHash>
+#include <optional>
 
 typedef struct pg_conn PGconn;
 
@@ -13,10 +14,10 @@ class PgQuery;
 
 // A PostgreSQL database through libpq, read from pg_catalog. Keys: "Data Source=host[:port]",
 // "Initial Catalog=", "User ID=", "Password=", optional "Port=" and "SSL Mode=". The session is
-// read-only. The first table (procedure) read of a connection asks for that one object; from
-// the second on, every relation's columns and indexes (every routine's arguments) are read in
-// one query per kind and served from that snapshot. Object names only ever travel as bound
-// parameters.
+// read-only. The first table (procedure) read of a connection asks for that one object (a
+// table's columns and indexes alike); from the second on, every relation's columns and indexes
+// (every routine's arguments) are read in one query per kind and served from that snapshot. Object
+// names only ever travel as bound parameters.
 class PgBackend final : public SchemaBackend {
 public:
     explicit PgBackend(const QString& connectionString);
@@ -31,6 +32,9 @@ public:
     std::vector<CatalogueColumn> columns(const QString& table) override;
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+
+    // True once every relation's columns and indexes were read in one query on this opening.
+    bool catalogueLoaded() const { return m_relationsLoaded; }
 
 private:
     struct Relation {
@@ -66,6 +70,7 @@ private:
     bool m_relationsLoaded = false;
     QHash<QString, Relation> m_relationsByName;
     Relation m_single;
+    std::optional<QString> m_singleName; // the relation m_single holds
 
     bool m_routinesLoaded = false;
     int m_parameterReads = 0;

@@ -179,6 +179,7 @@ void SqliteBackend::open() {
 void SqliteBackend::close() {
     m_snapshots.clear();
     m_single = {};
+    m_singleName.reset();
     m_bulkLoaded = false;
     m_tableReads = 0;
     if (m_db) {
@@ -219,6 +220,10 @@ std::vector<CatalogueParameter> SqliteBackend::parameters(const QString& procedu
 }
 
 const SqliteBackend::TableSnapshot& SqliteBackend::snapshot(const QString& table) {
+    // Fields and indexes of the table read last come from that read: the browser asks for both
+    // of one table and must not start a read of the whole catalogue for it.
+    if (!m_bulkLoaded && m_singleName && *m_singleName == table)
+        return m_single;
     ++m_tableReads;
     if (m_tableReads > 1 && !m_bulkLoaded)
         m_bulkLoaded = loadAllTables();
@@ -229,7 +234,9 @@ const SqliteBackend::TableSnapshot& SqliteBackend::snapshot(const QString& table
     }
     // Not in the bulk read: a name in other letter case, the schema table itself, or a
     // database whose bulk read failed (a broken view).
+    m_singleName.reset();
     m_single = loadOneTable(table);
+    m_singleName = table;
     return m_single;
 }
 

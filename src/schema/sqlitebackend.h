@@ -3,14 +3,16 @@
 #include "schema/schemabackend.h"
 
 #include <QHash>
+#include <optional>
 
 struct sqlite3;
 
 namespace skm {
 
 // The embedded SQLite database named by "Data Source=". Opened read-only: a missing file is
-// an error and is never created. The first table read of a connection asks for that one table;
-// from the second on, all columns and index rows are read in bulk once and served from there.
+// an error and is never created. The first table read of a connection asks for that one table
+// (its fields and its indexes); from the second table on, all columns and index rows are read
+// in bulk once and served from there.
 class SqliteBackend final : public SchemaBackend {
 public:
     explicit SqliteBackend(const QString& connectionString);
@@ -26,6 +28,9 @@ public:
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     // SQLite has no stored procedures.
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+
+    // True once the columns and index rows of all tables were read in bulk on this opening.
+    bool catalogueLoaded() const { return m_bulkLoaded; }
 
 private:
     struct TableSnapshot {
@@ -43,6 +48,7 @@ private:
     bool m_bulkLoaded = false;
     QHash<QString, TableSnapshot> m_snapshots;
     TableSnapshot m_single;
+    std::optional<QString> m_singleName; // the table m_single holds
 };
 
 } // namespace skm

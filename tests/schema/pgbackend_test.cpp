@@ -2,6 +2,7 @@
 #include "gtestprinters.h"
 #include "pgtestcluster.h"
 #include "schema/connection.h"
+#include "schema/pgbackend.h"
 #include "schema/procedureobject.h"
 #include "schema/skmerror.h"
 #include "schema/tableobject.h"
@@ -174,6 +175,15 @@ TEST(PgBackend, ProceduresOverloadsAndParameters) {
             {{"n", ftInteger, pdInput}, {"k", ftLargeint, pdOutput}, {"v", ftMemo, pdOutput}});
         ExpectParameters(connection, "missing", {});
     }
+}
+
+TEST(PgBackend, BrowsingOneTableReadsOnlyThatTable) {
+    PgTestDatabase db(R"(
+        CREATE TABLE a (id integer PRIMARY KEY, n varchar(20) UNIQUE);
+        CREATE INDEX ix_a ON a (n, id);
+        CREATE TABLE b (x text);
+    )");
+    skm::test::ExpectOneTableReadsOnlyThatTable<PgBackend>(db.connectionString(), "a", "b");
 }
 
 TEST(PgBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {

@@ -3,6 +3,7 @@
 #include "schema/connection.h"
 #include "schema/procedureobject.h"
 #include "schema/skmerror.h"
+#include "schema/sqlitebackend.h"
 #include "schema/tableobject.h"
 #include "sqlitetestdatabase.h"
 
@@ -172,6 +173,15 @@ TEST(SqliteBackend, IndexesOfKeysConstraintsAndStatements) {
         EXPECT_TRUE(index->Source.isEmpty());
     }
     EXPECT_FALSE(table.findIndex("ix_c").has_value());
+}
+
+TEST(SqliteBackend, BrowsingOneTableReadsOnlyThatTable) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE a (id INTEGER PRIMARY KEY, n VARCHAR(20) UNIQUE);
+        CREATE INDEX ix_a ON a (n, id);
+        CREATE TABLE b (x TEXT);
+    )");
+    skm::test::ExpectOneTableReadsOnlyThatTable<SqliteBackend>(db.connectionString(), "a", "b");
 }
 
 TEST(SqliteBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {

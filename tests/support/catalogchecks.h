@@ -8,9 +8,10 @@
 #include <functional>
 #include <vector>
 
-namespace skm {
-class Connection;
-}
+#include "schema/connection.h"
+#include "schema/tableobject.h"
+
+#include <gtest/gtest.h>
 
 namespace skm::test {
 
@@ -43,5 +44,25 @@ void ExpectParameters(Connection& connection, const QString& procedure,
 // `shared` (whose later reads come from the bulk catalogue read), twice over, and expects the
 // same fields and index names. Reports through GoogleTest.
 void ExpectBulkReadsMatchSingleReads(const QString& connectionString, const QStringList& names);
+
+// Opens `table` as the browser window does (fields, then index names and descriptions) and
+// expects that no read of the whole catalogue was started; opening `other` on the same
+// connection then starts it, as a compare does. Backend is the backend class, which reports
+// catalogueLoaded().
+template <class Backend>
+void ExpectOneTableReadsOnlyThatTable(const QString& connectionString, const QString& table,
+                                      const QString& other) {
+    Connection connection(connectionString);
+    TableObject browsed;
+    browsed.open(connection, table);
+    for (const QString& index : browsed.indexNames())
+        browsed.findIndex(index);
+    const auto* backend = dynamic_cast<const Backend*>(&connection.backend());
+    ASSERT_NE(backend, nullptr);
+    EXPECT_FALSE(backend->catalogueLoaded());
+    EXPECT_FALSE(browsed.fields().isEmpty());
+    browsed.open(connection, other);
+    EXPECT_TRUE(backend->catalogueLoaded());
+}
 
 } // namespace skm::test
