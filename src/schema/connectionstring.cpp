@@ -61,28 +61,61 @@ qsizetype EndOfValue(const QString& text, qsizetype from) {
     return semicolon < 0 ? text.size() : semicolon;
 }
 
-} // namespace
+// One entry of a connection string; a password entry reaches to the end of its value, which
+// may hold ";" inside quotes or braces.
+struct EntrySpan {
+    qsizetype start;
+    qsizetype equals; // -1 when the entry has no "="
+    qsizetype end;    // index of the ";" after it, or the text's size
+    bool password;
+};
 
-QString MaskConnectionPassword(const QString& text) {
-    QString result;
+template <typename Visit> void VisitEntries(const QString& text, Visit visit) {
     qsizetype position = 0;
     while (position <= text.size()) {
         qsizetype end = text.indexOf(u';', position);
         if (end < 0)
             end = text.size();
-        const qsizetype equals = text.indexOf(u'=', position);
-        if (equals >= 0 && equals < end && IsPasswordKey(text.mid(position, equals - position))) {
+        qsizetype equals = text.indexOf(u'=', position);
+        if (equals >= end)
+            equals = -1;
+        const bool password = equals >= 0 && IsPasswordKey(text.mid(position, equals - position));
+        if (password)
             end = EndOfValue(text, equals + 1);
-            result += text.mid(position, equals + 1 - position) + QStringLiteral("***");
-        } else {
-            result += text.mid(position, end - position);
-        }
+        visit(EntrySpan{position, equals, end, password});
         if (end >= text.size())
             break;
-        result += u';';
         position = end + 1;
     }
-    return result;
+}
+
+} // namespace
+
+QString MaskConnectionPassword(const QString& text) {
+    QStringList entries;
+    VisitEntries(text, [&](const EntrySpan& entry) {
+        if (entry.password)
+            entries.append(text.mid(entry.start, entry.equals + 1 - entry.start) +
+                           QStringLiteral("***"));
+        else
+            entries.append(text.mid(entry.start, entry.end - entry.start));
+    });
+    return entries.join(u';');
+}
+
+QString RemoveConnectionPasswords(const QString& text) {
+    QStringList entries;
+    VisitEntries(text, [&](const EntrySpan& entry) {
+        if (!entry.password)
+            entries.append(text.mid(entry.start, entry.end - entry.start));
+    });
+    return entries.join(u';');
+}
+
+bool HasConnectionPassword(const QString& text) {
+    bool found = false;
+    VisitEntries(text, [&](const EntrySpan& entry) { found = found || entry.password; });
+    return found;
 }
 
 } // namespace skm

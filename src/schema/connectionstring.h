@@ -31,4 +31,12 @@ bool EntryHasKey(const QString& entry, const QString& key);
 // connection string that may be shown in a caption, title, log line or message.
 QString MaskConnectionPassword(const QString& text);
 
+// The connection string with every password entry (the keys MaskConnectionPassword masks)
+// removed, value and separator included; the other entries keep their text and order. This is
+// the form written into files.
+QString RemoveConnectionPasswords(const QString& text);
+
+// True when the connection string has a password entry.
+bool HasConnectionPassword(const QString& text);
+
 } // namespace skm

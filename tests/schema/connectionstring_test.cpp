@@ -80,3 +80,29 @@ TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
         EXPECT_EQ(MaskConnectionPassword(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked));
     }
 }
+
+TEST(RemoveConnectionPasswords, DropsEveryPasswordEntryAndKeepsTheRest) {
+    struct Case {
+        const char* text;
+        const char* removed;
+        bool hadPassword;
+    };
+    const Case cases[] = {
+        {"Provider=PostgreSQL;Password=geheim;User ID=u", "Provider=PostgreSQL;User ID=u", true},
+        {"Password=a;PWD=b", "", true},
+        {"DRIVER={x};PWD={a;b};UID=u", "DRIVER={x};UID=u", true},
+        {"Provider=PostgreSQL;User ID=u;Password=\"a;b\"", "Provider=PostgreSQL;User ID=u", true},
+        {"Jet OLEDB:Database Password=x;Data Source=f.mdb", "Data Source=f.mdb", true},
+        {"Provider=SQLite;Data Source=/tmp/a.db", "Provider=SQLite;Data Source=/tmp/a.db", false},
+        {"Provider=SQLite;Data Source=/tmp/Password=x",
+         "Provider=SQLite;Data Source=/tmp/Password=x", false},
+        {"a=1;", "a=1;", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RemoveConnectionPasswords(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.removed));
+        EXPECT_EQ(HasConnectionPassword(QString::fromUtf8(c.text)), c.hadPassword);
+    }
+}
