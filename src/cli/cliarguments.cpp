@@ -2,6 +2,8 @@
 
 #include "schema/skmerror.h"
 
+#include <QFileInfo>
+
 namespace skm::cli {
 namespace {
 
@@ -13,11 +15,14 @@ OutputFormat ParseFormat(const QString& value) {
     if (value == u"json")
         return OutputFormat::Json;
     if (value == u"html")
-        throw SkmError(QStringLiteral("Das Format html ist in dieser Version nicht verfügbar "
-                                      "(der HTML-Export ist nicht eingebaut); erlaubt sind "
-                                      "table, tsv und json."));
-    throw SkmError(
-        QStringLiteral("Unbekanntes Format \"%1\"; erlaubt sind table, tsv und json.").arg(value));
+        return OutputFormat::Html;
+    if (value == u"xlsx")
+        return OutputFormat::Xlsx;
+    if (value == u"docx")
+        return OutputFormat::Docx;
+    throw SkmError(QStringLiteral("Unbekanntes Format \"%1\"; erlaubt sind table, tsv, json, "
+                                  "html, xlsx und docx.")
+                       .arg(value));
 }
 
 // Walks the argument list once; options may stand before, between or after the sources.
@@ -49,6 +54,7 @@ public:
             readOption(argument);
         }
         takeCommand(positional);
+        takeFormat();
         return m_result;
     }
 
@@ -76,9 +82,10 @@ private:
             switchOn(name, m_result.quiet);
         else if (name == u"--exclude")
             options.ExclusionPrefixes.append(nonEmptyValue(name));
-        else if (name == u"--format")
+        else if (name == u"--format") {
             m_result.format = ParseFormat(value(name));
-        else if (name == u"--output" || name == u"-o")
+            m_formatGiven = true;
+        } else if (name == u"--output" || name == u"-o")
             setOnce(name, m_result.outputFile, nonEmptyValue(name));
         else if (name == u"--log")
             setOnce(name, m_result.logFile, nonEmptyValue(name));
@@ -140,13 +147,40 @@ private:
         m_result.source2 = positional.at(2);
     }
 
+    void takeFormat() {
+        if (!m_formatGiven && !m_result.outputFile.isEmpty())
+            m_result.format = FormatOfFileName(m_result.outputFile);
+        const bool binary =
+            m_result.format == OutputFormat::Xlsx || m_result.format == OutputFormat::Docx;
+        if (binary && m_result.outputFile.isEmpty())
+            throw SkmError(QStringLiteral("Das Format %1 braucht --output DATEI; es wird nicht "
+                                          "auf die Standardausgabe geschrieben.")
+                               .arg(m_result.format == OutputFormat::Xlsx ? u"xlsx" : u"docx"));
+    }
+
     const QStringList& m_arguments;
+    bool m_formatGiven = false;
     qsizetype m_next = 0;
     std::optional<QString> m_inlineValue;
     CliArguments m_result;
 };
 
 } // namespace
+
+OutputFormat FormatOfFileName(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"htm" || suffix == u"html")
+        return OutputFormat::Html;
+    if (suffix == u"xlsx")
+        return OutputFormat::Xlsx;
+    if (suffix == u"docx")
+        return OutputFormat::Docx;
+    if (suffix == u"json")
+        return OutputFormat::Json;
+    if (suffix == u"tsv")
+        return OutputFormat::Tsv;
+    return OutputFormat::Table;
+}
 
 CliArguments ParseCliArguments(const QStringList& arguments) {
     return ArgumentReader(arguments).read();
@@ -172,8 +206,11 @@ QString CliHelpText() {
         "  --no-params          Parameter gleichnamiger Proceduren nicht vergleichen\n"
         "  --exclude PRÄFIX     Tabellen und Proceduren mit diesem Namensanfang auslassen\n"
         "                       (Groß-/Kleinschreibung egal; mehrfach angebbar)\n"
-        "  --format FORMAT      table (Vorgabe), tsv oder json\n"
-        "  --output DATEI       Ergebnis in DATEI statt auf die Standardausgabe schreiben\n"
+        "  --format FORMAT      table (Vorgabe), tsv, json, html, xlsx oder docx\n"
+        "                       (xlsx und docx nur mit --output)\n"
+        "  --output DATEI       Ergebnis in DATEI statt auf die Standardausgabe schreiben;\n"
+        "                       ohne --format wählt die Endung .htm, .html, .xlsx, .docx,\n"
+        "                       .json oder .tsv das Format\n"
         "  --log DATEI          Protokoll des Vergleichs in DATEI schreiben (ohne Passwörter)\n"
         "  --quiet, -q          nichts auf die Standardausgabe schreiben, kein Fortschritt\n"
         "  --help, -h           diese Hilfe zeigen\n"

@@ -7,7 +7,7 @@
 
 namespace skm::cli {
 
-enum class OutputFormat { Table, Tsv, Json, Html };
+enum class OutputFormat { Table, Tsv, Json, Html, Xlsx, Docx };
 
 // What the command line asked for. Help and version requests end parsing early.
 struct CliArguments {
@@ -17,6 +17,7 @@ struct CliArguments {
     QString source1;
     QString source2;
     CompareOptions options;
+    // Given by --format; otherwise chosen by the extension of --output, table by default.
     OutputFormat format = OutputFormat::Table;
     QString outputFile; // empty: standard output
     QString logFile;    // empty: no log file
@@ -24,8 +25,13 @@ struct CliArguments {
 };
 
 // Reads the arguments after the program name. Fails with SkmError carrying one German line
-// that names the faulty argument; a format that exists but is not available here fails too.
+// that names the faulty argument; xlsx and docx without --output fail too (no binary file on
+// standard output).
 CliArguments ParseCliArguments(const QStringList& arguments);
+
+// The format an --output file's extension names (.htm, .html, .xlsx, .docx, .json, .tsv, in
+// any letter case); table for any other name.
+OutputFormat FormatOfFileName(const QString& fileName);
 
 // The text of --help.
 QString CliHelpText();

@@ -10,6 +10,9 @@
 #include "cli/terminalprogress.h"
 #include "cli/tsvwriter.h"
 #include "compare/compareengine.h"
+#include "compare/docxexport.h"
+#include "compare/htmlexport.h"
+#include "compare/xlsxexport.h"
 #include "schema/connectiondescription.h"
 #include "schema/datalink.h"
 #include "schema/skmerror.h"
@@ -50,8 +53,13 @@ QByteArray FormatReport(OutputFormat format, const CompareReport& report) {
         return WriteTsv(report);
     case OutputFormat::Json:
         return WriteJson(report);
-    case OutputFormat::Table:
     case OutputFormat::Html:
+        return HtmlExport(ReportTable(report));
+    case OutputFormat::Xlsx:
+        return XlsxExport(ReportTable(report));
+    case OutputFormat::Docx:
+        return DocxExport(ReportTable(report));
+    case OutputFormat::Table:
         break;
     }
     return WriteTable(report);

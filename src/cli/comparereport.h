@@ -2,6 +2,7 @@
 
 #include "compare/compareoptions.h"
 #include "compare/resultrow.h"
+#include "compare/resulttable.h"
 
 #include <QList>
 #include <QString>
@@ -18,5 +19,9 @@ struct CompareReport {
 
 // The seven column headers: the five fixed ones and the two connection titles.
 QStringList ReportHeaders(const CompareReport& report);
+
+// The result as the program's grid exports it: header row, rows in the engine's order, one
+// empty row when there are none.
+ResultTable ReportTable(const CompareReport& report);
 
 } // namespace skm::cli
