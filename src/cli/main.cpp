@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "cli/updatecommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -7,5 +8,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    if (!arguments.isEmpty() && arguments.first() == u"update")
+        return skm::cli::UpdateCommand(stdout, stderr).run(arguments.mid(1));
     return skm::cli::CliRunner(stdout, stderr).run(arguments);
 }
