@@ -133,7 +133,7 @@ private:
                                "QUELLE1 QUELLE2 [Optionen]; --help zeigt alle Optionen."));
         if (positional.first() != u"compare")
             throw SkmError(
-                QStringLiteral("Unbekannter Befehl \"%1\"; der einzige Befehl ist compare.")
+                QStringLiteral("Unbekannter Befehl \"%1\"; die Befehle sind compare und update.")
                     .arg(positional.first()));
         if (positional.size() < 3)
             throw SkmError(QStringLiteral("compare erwartet zwei Quellen (QUELLE1 QUELLE2), "
@@ -189,6 +189,8 @@ CliArguments ParseCliArguments(const QStringList& arguments) {
 QString CliHelpText() {
     return QStringLiteral(
         "Aufruf: skemora-cli compare QUELLE1 QUELLE2 [Optionen]\n"
+        "        skemora-cli update [--url ADRESSE] [--yes] [--accept-licence] [--dry-run]\n"
+        "        (skemora-cli update --help beschreibt die Update-Suche)\n"
         "\n"
         "Vergleicht die Schemata zweier Datenbanken mit derselben Vergleichslogik wie das\n"
         "Programm skemora und gibt jeden Unterschied als eine Zeile aus.\n"

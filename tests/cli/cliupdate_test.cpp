@@ -154,5 +154,14 @@ TEST_F(CliUpdate, QueryAndLicenceAnsweredFromTheSwitches) {
     EXPECT_TRUE(result.out.contains("Lizenztext\n-> angenommen"));
 }
 
+TEST_F(CliUpdate, HelpAndUnknownSwitches) {
+    CliResult result = update({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith("Aufruf: skemora-cli update"));
+    result = update({QStringLiteral("--force")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, QByteArray("skemora-cli: Unbekanntes Argument \"--force\" für update\n"));
+}
+
 } // namespace
 } // namespace skm::test

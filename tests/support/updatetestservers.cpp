@@ -19,11 +19,22 @@ QByteArray RunTool(const QString& program, const QStringList& arguments) {
 } // namespace
 
 UpdateTestServer::UpdateTestServer(Kind kind, const QString& root) : m_kind(kind) {
-    QStringList arguments{QStringLiteral(SKEMORA_UPDATE_SERVERS_SCRIPT),
-                          kind == Kind::Http ? QStringLiteral("http") : QStringLiteral("ftp"),
-                          root};
-    if (kind == Kind::Http)
+    const QString mode = kind == Kind::Http    ? QStringLiteral("http")
+                         : kind == Kind::Https ? QStringLiteral("https")
+                                               : QStringLiteral("ftp");
+    QStringList arguments{QStringLiteral(SKEMORA_UPDATE_SERVERS_SCRIPT), mode, root};
+    if (kind != Kind::Ftp)
         arguments.append(m_logDirectory.filePath(QStringLiteral("requests.log")));
+    if (kind == Kind::Https) {
+        const QString certificate = m_logDirectory.filePath(QStringLiteral("server.crt"));
+        const QString key = m_logDirectory.filePath(QStringLiteral("server.key"));
+        RunTool(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                 QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+        arguments << certificate << key;
+    }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system interpreter, which has the Debian package python3-pyftpdlib.
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
@@ -42,7 +53,8 @@ UpdateTestServer::~UpdateTestServer() {
 QString UpdateTestServer::baseUrl() const {
     if (m_kind == Kind::Ftp)
         return QStringLiteral("127.0.0.1");
-    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+    const QString scheme = m_kind == Kind::Https ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://127.0.0.1:%2/").arg(scheme).arg(m_port);
 }
 
 QStringList UpdateTestServer::requests() const {

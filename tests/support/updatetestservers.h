@@ -12,13 +12,14 @@ namespace skm::test {
 // password "geheim" and anonymous logins.
 class UpdateTestServer {
 public:
-    enum class Kind { Http, Ftp };
+    // Https uses a self-signed certificate made for the server: no client trusts it.
+    enum class Kind { Http, Https, Ftp };
 
     UpdateTestServer(Kind kind, const QString& root);
     ~UpdateTestServer();
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:PORT/" (FTP: the host alone, see port()).
+    // "http://127.0.0.1:PORT/", "https://..." (FTP: the host alone, see port()).
     QString baseUrl() const;
     // HTTP: the request paths so far, each followed by " auth" when it carried credentials.
     QStringList requests() const;

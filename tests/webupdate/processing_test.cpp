@@ -290,6 +290,28 @@ TEST_F(Processing, TargetDirectoryClimbingOutIsRefused) {
     EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("../../x"))));
 }
 
+TEST_F(Processing, WholeRunOverFtp) {
+    publish(QStringLiteral("pub/skm.inf"),
+            "[files]\ncount=1\n[file1]\nurl=anywhere/prog.bin\ntargetdir={APP}\\ftp\n");
+    publish(QStringLiteral("pub/prog.bin"), "ftp data");
+    update.UpdateType = TWebUpdateType::ftpUpdate;
+    update.Host = ftp().baseUrl();
+    update.Port = ftp().port();
+    update.FTPDirectory = QStringLiteral("pub");
+    update.URL = QStringLiteral("skm.inf");
+    update.RunUpdate();
+    EXPECT_EQ(numbers(), (QList<int>{918, 921, 923, 915, 926, 929, 943, 945, 915, 948, 949}));
+    EXPECT_EQ(reports.at(2).text, QStringLiteral("Connect to host : 127.0.0.1"));
+    EXPECT_EQ(ReadAll(workPath(QStringLiteral("ftp/prog.bin"))), QByteArray("ftp data"));
+
+    reports.clear();
+    update.Port = 1; // nobody listens there
+    update.RunUpdate();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.at(3).statuscode, 1); // the Internet error
+    EXPECT_EQ(numbers().mid(4), (QList<int>{924, 949}));
+}
+
 TEST_F(Processing, FileCountThatIsNoNumberEndsBeforeTheLoop) {
     run(QStringLiteral("[files]\ncount=zwei\n"));
     EXPECT_FALSE(reported(943));

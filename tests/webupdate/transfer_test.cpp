@@ -3,6 +3,7 @@
 #include "updatetesthelpers.h"
 #include "webupdate/minisignverifier.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace skm::test {
@@ -105,6 +106,45 @@ TEST_F(Transfer, TargetOutsideTheAllowedFoldersIsRefused) {
     }
     EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("prog.bin"))));
     EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("../prog.bin"))));
+}
+
+TEST_F(Transfer, HttpsServerWithAnUntrustedCertificateIsRefused) {
+    const QString root = QFileInfo(publish(QStringLiteral("prog.bin"), "data")).path();
+    const UpdateTestServer https(UpdateTestServer::Kind::Https, root);
+    const QString address = https.baseUrl() + QStringLiteral("prog.bin");
+    EXPECT_FALSE(update.FetchFile(address, QString(), false));
+    EXPECT_EQ(numbers(), (QList<int>{915, 917}));
+    EXPECT_TRUE(https.requests().isEmpty()); // no request got past the handshake
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("prog.bin"))));
+}
+
+TEST_F(Transfer, ProxyLoginGoesToTheProxyAloneAndIsNeverReported) {
+    publish(QStringLiteral("prog.bin"), "data");
+    update.ProxyUserID = QStringLiteral("pu");
+    update.ProxyPassword = QStringLiteral("geheim!");
+    ASSERT_TRUE(QDir().mkdir(workPath(QStringLiteral("direct"))));
+    ASSERT_TRUE(QDir().mkdir(workPath(QStringLiteral("proxied"))));
+    // Without a proxy the login goes nowhere.
+    EXPECT_TRUE(
+        update.FetchFile(url(QStringLiteral("prog.bin")), QStringLiteral("direct/"), false));
+    // Through the proxy (the test server answers as one) the proxy gets it.
+    TWebUpdate proxied;
+    proxied.UpdateType = TWebUpdateType::httpUpdate;
+    proxied.PublicKey = update.PublicKey;
+    proxied.Proxy = QStringLiteral("127.0.0.1:%1").arg(http().port());
+    proxied.ProxyUserID = update.ProxyUserID;
+    proxied.ProxyPassword = update.ProxyPassword;
+    proxied.OnStatus = update.OnStatus;
+    const QString viaProxy = QStringLiteral("http://127.0.0.1:1/prog.bin");
+    EXPECT_TRUE(proxied.FetchFile(viaProxy, QStringLiteral("proxied/"), false));
+    EXPECT_EQ(ReadAll(workPath(QStringLiteral("proxied/prog.bin"))), QByteArray("data"));
+
+    const QStringList requests = http().requests();
+    EXPECT_TRUE(requests.contains(QStringLiteral("/prog.bin")));
+    EXPECT_TRUE(requests.contains(viaProxy + QStringLiteral(" proxy-auth pu:geheim!")));
+    EXPECT_TRUE(requests.filter(QStringLiteral(" auth")).isEmpty());
+    for (const StatusReport& report : reports)
+        EXPECT_FALSE(report.text.contains(QStringLiteral("geheim"))) << report.text.toStdString();
 }
 
 class FtpTransfer : public UpdateFixture, public ::testing::WithParamInterface<bool> {};
