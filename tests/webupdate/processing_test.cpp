@@ -48,6 +48,23 @@ public:
     void OpenAddress(const QString& address) override { started.append(address); }
 };
 
+// Records what the installation side is asked to do; extraction succeeds for names with "good".
+class RecordingInstallation : public UpdateInstallation {
+public:
+    QStringList calls;
+    int ExtractCabinet(const QString& cabinet, const QString& target) override {
+        calls.append(QStringLiteral("extract %1 -> %2").arg(QFileInfo(cabinet).fileName(), target));
+        return cabinet.contains(QLatin1String("good")) ? 0 : -1;
+    }
+    void ExpandLZFile(const QString& path) override {
+        calls.append(QStringLiteral("expand ") + QFileInfo(path).fileName());
+    }
+    void RestartApplication(const QString& appName, const QString& appComps,
+                            bool silentRestart) override {
+        calls.append(QStringLiteral("restart %1 %2 %3").arg(appName, appComps).arg(silentRestart));
+    }
+};
+
 class Processing : public UpdateFixture {
 protected:
     void SetUp() override {
@@ -312,6 +329,78 @@ TEST_F(Processing, WholeRunOverFtp) {
     EXPECT_EQ(numbers().mid(4), (QList<int>{924, 949}));
 }
 
+TEST_F(Processing, CabinetsAreExtractedUnlessNamedInAppCompsAndCompressedFilesExpanded) {
+    RecordingInstallation installation;
+    update.Installation = &installation;
+    update.ExtractCAB = true;
+    for (const char* name : {"good.cab", "bad.CAB", "comp.cab", "prog.ex_"})
+        publish(QString::fromLatin1(name), name);
+    run(QStringLiteral("[application]\nappcomps=COMP.CAB\n[files]\ncount=4\n") +
+        fileSection(1, QStringLiteral("good.cab"), QStringLiteral("compressed=1\n")) +
+        fileSection(2, QStringLiteral("bad.CAB")) + fileSection(3, QStringLiteral("comp.cab")) +
+        fileSection(4, QStringLiteral("prog.ex_"), QStringLiteral("compressed=1\n")));
+    EXPECT_EQ(installation.calls, (QStringList{QStringLiteral("extract good.cab -> "),
+                                               QStringLiteral("extract bad.CAB -> "),
+                                               QStringLiteral("expand prog.ex_")}));
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("good.cab")))); // extracted: deleted
+    EXPECT_TRUE(QFileInfo::exists(workPath(QStringLiteral("bad.CAB"))));   // failed: kept
+    EXPECT_TRUE(QFileInfo::exists(workPath(QStringLiteral("comp.cab"))));  // for the updater
+    EXPECT_TRUE(reportedText(QStringLiteral("Error decompressing CAB file : bad.CAB")));
+}
+
+TEST_F(Processing, EventsDecideAboutFilesAndProcessing) {
+    publish(QStringLiteral("a.bin"), "a");
+    publish(QStringLiteral("b.bin"), "b");
+    QStringList seen;
+    update.OnCustomValidate = [&](TWebUpdate&, const QString& msg, const QString& param,
+                                  bool& allow) {
+        seen.append(msg + u'/' + param);
+        allow = msg != u"stop";
+    };
+    update.OnCustomProcess = [&](TWebUpdate&, const QString& msg, const QString& param) {
+        seen.append(msg + u'/' + param);
+    };
+    update.OnFileVersionCheck = [&](TWebUpdate&, const QString& newVersion,
+                                    const QString& localVersion, bool& isNew) {
+        seen.append(newVersion + u'|' + localVersion);
+        isNew = newVersion != u"alt";
+    };
+    update.UpdateUpdate = TWebUpdateUpdate::wuuPromptAll;
+    run(QStringLiteral("[custom]\nvalidatemsg=v\nvalidateparam=1\nprocessmsg=p\n"
+                       "processparam=2\n[files]\ncount=2\n") +
+        fileSection(1, QStringLiteral("a.bin"),
+                    QStringLiteral("customversion=alt\nlocalversion={APP}/a.bin\n")) +
+        fileSection(2, QStringLiteral("b.bin"), QStringLiteral("customversion=neu\n")));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("v/1"), QStringLiteral("p/2"),
+                                 QStringLiteral("alt|") + QDir::currentPath() +
+                                     QStringLiteral("/./a.bin"),
+                                 QStringLiteral("neu|")}));
+    EXPECT_EQ(interaction.confirmations,
+              QStringList{QStringLiteral("Download update file : b.bin")});
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("a.bin"))));
+    EXPECT_TRUE(QFileInfo::exists(workPath(QStringLiteral("b.bin"))));
+
+    reports.clear();
+    run(QStringLiteral("[custom]\nvalidatemsg=stop\n[files]\ncount=0\n"));
+    EXPECT_FALSE(reported(943));
+}
+
+TEST_F(Processing, UrlRedirectionIsRememberedForTheNextRun) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    update.LastURLEntry = {true, QStringLiteral("Skemora"), QStringLiteral("Test")};
+    publish(QStringLiteral("moved.inf"), "[action]\nmsg=Neue Adresse\n");
+    run(QStringLiteral("[action]\nupdateURL=%1\n").arg(url(QStringLiteral("moved.inf"))));
+    EXPECT_TRUE(reported(941));
+    EXPECT_EQ(update.ReadLastURL(), url(QStringLiteral("moved.inf")));
+    update.RunUpdate(); // URL still names skm.inf
+    EXPECT_EQ(interaction.messages, QStringList{QStringLiteral("Neue Adresse")});
+    // Without Save the address is neither read nor written; the date is still read.
+    update.LastURLEntry.Save = false;
+    EXPECT_EQ(update.ReadLastURL(), QString());
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(Processing, FileCountThatIsNoNumberEndsBeforeTheLoop) {
     run(QStringLiteral("[files]\ncount=zwei\n"));
     EXPECT_FALSE(reported(943));
@@ -344,12 +433,18 @@ TEST_F(Processing, ControlFileFromTheThreadEndsWithThreadDone) {
         EXPECT_TRUE(sender.Busy());
         QCoreApplication::quit();
     };
+    RecordingInstallation installation;
+    update.Installation = &installation;
+    publish(QStringLiteral("skm.inf"),
+            "[application]\nappupdate=1\nappname=prog\nappcomps=prog_NEW\n[files]\ncount=0\n");
     update.StartThreadUpdate();
     EXPECT_TRUE(update.Busy());
     QCoreApplication::exec();
     EXPECT_TRUE(done);
     EXPECT_FALSE(update.Busy());
     EXPECT_TRUE(reported(948));
+    // The restart request goes to the installation side after the run.
+    EXPECT_EQ(installation.calls, QStringList{QStringLiteral("restart prog prog_NEW 0")});
 }
 
 } // namespace
