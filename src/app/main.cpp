@@ -1,5 +1,7 @@
 #include "app/tmainform.h"
 #include "compare/ui/compareactions.h"
+#include "document/ui/documentactions.h"
+#include "document/ui/keychainsecretstore.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/programicon.h"
 
@@ -15,6 +17,9 @@ int main(int argc, char* argv[]) {
     skm::TMainForm mainForm(QCoreApplication::arguments(), QCoreApplication::applicationFilePath());
     skm::InstallConnectionActions(mainForm);
     skm::InstallCompareActions(mainForm);
+    // The desktop registration of the document type joins with the shell integration.
+    skm::InstallDocumentActions(mainForm, skm::SettingsLocation::ForThisProgram(),
+                                std::make_unique<skm::KeychainSecretStore>(), nullptr);
     // The hidden update search window and the single-instance server join here with their
     // own issues.
     mainForm.show();

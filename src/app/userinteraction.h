@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace skm {
 
@@ -35,6 +36,13 @@ public:
     // The chosen file's path, or an empty text when the dialog was cancelled.
     virtual QString OpenFileName(const FileDialogRequest& request) = 0;
     virtual QString SaveFileName(const FileDialogRequest& request) = 0;
+    // A masked password field under the caption with the prompt text; empty optional when the
+    // user cancels. Without an implementation no password is given.
+    virtual std::optional<QString> AskPassword(const QString& caption, const QString& prompt) {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompt);
+        return std::nullopt;
+    }
 
     // "Skemora: Info" with the information icon and an OK button.
     void ShowInfo(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace skm {
@@ -72,6 +74,16 @@ QString WidgetUserInteraction::SaveFileName(const FileDialogRequest& request) {
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> WidgetUserInteraction::AskPassword(const QString& caption,
+                                                          const QString& prompt) {
+    bool ok = false;
+    const QString password =
+        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return password;
 }
 
 } // namespace skm

@@ -16,6 +16,7 @@ public:
                               MessageButtons buttons) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -65,23 +65,25 @@ private:
         const QString name = equals < 0 ? argument : argument.left(equals);
         m_inlineValue = equals < 0 ? std::optional<QString>() : argument.mid(equals + 1);
 
-        CompareOptions& options = m_result.options;
-        if (name == u"--no-tables")
-            switchOff(name, options.CheckTables);
-        else if (name == u"--sys-tables")
-            switchOn(name, options.CheckSysTables);
-        else if (name == u"--no-fields")
-            switchOff(name, options.CheckFields);
-        else if (name == u"--no-indexes")
-            switchOff(name, options.CheckIndizes);
-        else if (name == u"--no-procedures")
-            switchOff(name, options.CheckProcedures);
-        else if (name == u"--no-params")
-            switchOff(name, options.CheckParam);
+        if (name == u"--tables" || name == u"--no-tables")
+            setFlag(name, &CompareOptions::CheckTables, name == u"--tables");
+        else if (name == u"--sys-tables" || name == u"--no-sys-tables")
+            setFlag(name, &CompareOptions::CheckSysTables, name == u"--sys-tables");
+        else if (name == u"--fields" || name == u"--no-fields")
+            setFlag(name, &CompareOptions::CheckFields, name == u"--fields");
+        else if (name == u"--indexes" || name == u"--no-indexes")
+            setFlag(name, &CompareOptions::CheckIndizes, name == u"--indexes");
+        else if (name == u"--procedures" || name == u"--no-procedures")
+            setFlag(name, &CompareOptions::CheckProcedures, name == u"--procedures");
+        else if (name == u"--params" || name == u"--no-params")
+            setFlag(name, &CompareOptions::CheckParam, name == u"--params");
         else if (name == u"--quiet" || name == u"-q")
             switchOn(name, m_result.quiet);
-        else if (name == u"--exclude")
-            options.ExclusionPrefixes.append(nonEmptyValue(name));
+        else if (name == u"--exclude") {
+            m_result.options.ExclusionPrefixes.append(nonEmptyValue(name));
+            m_result.exclusionsGiven = true;
+        } else if (name == u"--only")
+            m_result.only = positiveNumber(name);
         else if (name == u"--format") {
             m_result.format = ParseFormat(value(name));
             m_formatGiven = true;
@@ -94,13 +96,24 @@ private:
                 QStringLiteral("Unbekannte Option \"%1\"; --help zeigt alle Optionen.").arg(name));
     }
 
+    void setFlag(const QString& name, bool CompareOptions::*flag, bool value) {
+        refuseInlineValue(name);
+        m_result.options.*flag = value;
+        m_result.flagsGiven.append({flag, value});
+    }
+    int positiveNumber(const QString& name) {
+        const QString text = value(name);
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok || number < 1)
+            throw SkmError(
+                QStringLiteral("Der Wert der Option %1 muss eine Zahl ab 1 sein, nicht \"%2\".")
+                    .arg(name, text));
+        return number;
+    }
     void switchOn(const QString& name, bool& flag) {
         refuseInlineValue(name);
         flag = true;
-    }
-    void switchOff(const QString& name, bool& flag) {
-        refuseInlineValue(name);
-        flag = false;
     }
     void refuseInlineValue(const QString& name) const {
         if (m_inlineValue)
@@ -130,11 +143,19 @@ private:
         if (positional.isEmpty())
             throw SkmError(
                 QStringLiteral("Kein Befehl angegeben. Aufruf: skemora-cli compare "
-                               "QUELLE1 QUELLE2 [Optionen]; --help zeigt alle Optionen."));
+                               "QUELLE1 QUELLE2 [Optionen] oder skemora-cli run DOKUMENT.skm "
+                               "[Optionen]; --help zeigt alle Optionen."));
+        if (positional.first() == u"run") {
+            takeRun(positional);
+            return;
+        }
         if (positional.first() != u"compare")
             throw SkmError(
-                QStringLiteral("Unbekannter Befehl \"%1\"; die Befehle sind compare und update.")
+                QStringLiteral("Unbekannter Befehl \"%1\"; die Befehle sind compare, run und "
+                               "update.")
                     .arg(positional.first()));
+        if (m_result.only != 0)
+            throw SkmError(QStringLiteral("Die Option --only gilt nur für run."));
         if (positional.size() < 3)
             throw SkmError(QStringLiteral("compare erwartet zwei Quellen (QUELLE1 QUELLE2), "
                                           "angegeben: %1.")
@@ -156,6 +177,17 @@ private:
             throw SkmError(QStringLiteral("Das Format %1 braucht --output DATEI; es wird nicht "
                                           "auf die Standardausgabe geschrieben.")
                                .arg(m_result.format == OutputFormat::Xlsx ? u"xlsx" : u"docx"));
+    }
+
+    void takeRun(const QStringList& positional) {
+        if (positional.size() < 2)
+            throw SkmError(QStringLiteral("run erwartet ein Vergleichsdokument (DOKUMENT.skm)."));
+        if (positional.size() > 2)
+            throw SkmError(QStringLiteral("Überzähliges Argument \"%1\"; run erwartet genau "
+                                          "ein Vergleichsdokument.")
+                               .arg(positional.at(2)));
+        m_result.command = CliArguments::Command::Run;
+        m_result.document = positional.at(1);
     }
 
     const QStringList& m_arguments;
@@ -186,26 +218,44 @@ CliArguments ParseCliArguments(const QStringList& arguments) {
     return ArgumentReader(arguments).read();
 }
 
+CompareOptions OverrideOptions(CompareOptions stored, const CliArguments& arguments) {
+    for (const auto& [flag, value] : arguments.flagsGiven)
+        stored.*flag = value;
+    if (arguments.exclusionsGiven)
+        stored.ExclusionPrefixes = arguments.options.ExclusionPrefixes;
+    return stored;
+}
+
 QString CliHelpText() {
     return QStringLiteral(
         "Aufruf: skemora-cli compare QUELLE1 QUELLE2 [Optionen]\n"
+        "        skemora-cli run DOKUMENT.skm [Optionen] [--only N]\n"
         "        skemora-cli update [--url ADRESSE] [--yes] [--accept-licence] [--dry-run]\n"
         "        (skemora-cli update --help beschreibt die Update-Suche)\n"
         "\n"
         "Vergleicht die Schemata zweier Datenbanken mit derselben Vergleichslogik wie das\n"
         "Programm skemora und gibt jeden Unterschied als eine Zeile aus.\n"
         "\n"
+        "run öffnet die Verbindungen eines Vergleichsdokuments (.skm) und führt jeden darin\n"
+        "gespeicherten Vergleich in seiner Reihenfolge mit seinen gespeicherten Optionen aus;\n"
+        "die Optionen der Befehlszeile gehen den gespeicherten vor. Jeder Vergleich beginnt\n"
+        "mit der Zeile \"Vergleich TITEL1 mit TITEL2\" (json: ein Array mit \"caption\").\n"
+        "Dokumente enthalten keine Passwörter: die Verbindung n des Dokuments nimmt ihr\n"
+        "Passwort aus SKEMORA_PASSWORD_n, sonst aus SKEMORA_PASSWORD (nicht für SQLite);\n"
+        "PostgreSQL nutzt außerdem PGPASSWORD und ~/.pgpass. Es wird nie nachgefragt.\n"
+        "\n"
         "QUELLE ist ein Verbindungs-String (Provider=...;...), der Pfad einer vorhandenen\n"
         "SQLite-Datei (kurz für Provider=SQLite;Data Source=PFAD) oder eine .udl-Datei.\n"
         "Ein PostgreSQL-Verbindungs-String ohne Password nutzt PGPASSWORD oder ~/.pgpass.\n"
         "\n"
         "Optionen:\n"
-        "  --no-tables          Tabellenlisten nicht vergleichen\n"
-        "  --sys-tables         Systemtabellen einbeziehen\n"
-        "  --no-fields          Felder gleichnamiger Tabellen nicht vergleichen\n"
-        "  --no-indexes         Indexe gleichnamiger Tabellen nicht vergleichen\n"
-        "  --no-procedures      Procedurelisten nicht vergleichen\n"
+        "  --no-tables          Tabellenlisten nicht vergleichen (--tables: doch)\n"
+        "  --sys-tables         Systemtabellen einbeziehen (--no-sys-tables: nicht)\n"
+        "  --no-fields          Felder gleichnamiger Tabellen nicht vergleichen (--fields)\n"
+        "  --no-indexes         Indexe gleichnamiger Tabellen nicht vergleichen (--indexes)\n"
+        "  --no-procedures      Procedurelisten nicht vergleichen (--procedures)\n"
         "  --no-params          Parameter gleichnamiger Proceduren nicht vergleichen\n"
+        "                       (--params)\n"
         "  --exclude PRÄFIX     Tabellen und Proceduren mit diesem Namensanfang auslassen\n"
         "                       (Groß-/Kleinschreibung egal; mehrfach angebbar)\n"
         "  --format FORMAT      table (Vorgabe), tsv, json, html, xlsx oder docx\n"
@@ -214,12 +264,14 @@ QString CliHelpText() {
         "                       ohne --format wählt die Endung .htm, .html, .xlsx, .docx,\n"
         "                       .json oder .tsv das Format\n"
         "  --log DATEI          Protokoll des Vergleichs in DATEI schreiben (ohne Passwörter)\n"
+        "  --only N             run: nur den N-ten Vergleich des Dokuments ausführen\n"
         "  --quiet, -q          nichts auf die Standardausgabe schreiben, kein Fortschritt\n"
         "  --help, -h           diese Hilfe zeigen\n"
         "  --version            Versionsnummer zeigen\n"
         "\n"
         "Rückgabewert: 0 keine Unterschiede, 1 Unterschiede gefunden, 2 Vergleich nicht\n"
-        "möglich (falsche Argumente, Verbindung nicht möglich, Namensliste nicht lesbar).\n");
+        "möglich (falsche Argumente, Verbindung nicht möglich, Namensliste nicht lesbar,\n"
+        "Dokument fehlt oder ist unbrauchbar; bei run: in mindestens einem Vergleich).\n");
 }
 
 } // namespace skm::cli

@@ -3,7 +3,9 @@
 #include "app/versionrecord.h"
 #include "cli/cliarguments.h"
 #include "cli/clicomparesink.h"
+#include "cli/clioutput.h"
 #include "cli/comparereport.h"
+#include "cli/documentrun.h"
 #include "cli/jsonwriter.h"
 #include "cli/sourceresolver.h"
 #include "cli/tablewriter.h"
@@ -35,6 +37,8 @@ QString NumberedVersionText() {
     record.ExeName = QCoreApplication::applicationFilePath();
     return record.VersionText(VersionForm::NumberedWithRelease);
 }
+
+} // namespace
 
 // Server messages may span several lines; the error report is one line.
 QString OneLine(const QString& message) {
@@ -111,6 +115,8 @@ void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const Comp
     throw SkmError(QStringLiteral("Vergleich nicht möglich: ") + outcome.message);
 }
 
+namespace {
+
 // The result and the log never replace a database that is being compared.
 void RefuseSourceAsTarget(const QString& target, const CliArguments& arguments) {
     const QString targetPath = QFileInfo(target).canonicalFilePath();
@@ -184,6 +190,8 @@ int CliRunner::run(const QStringList& arguments) {
         case CliArguments::Request::Compare:
             break;
         }
+        if (parsed.command == CliArguments::Command::Run)
+            return RunCompareDocument(parsed, m_out, m_errors);
         return Compare(parsed, m_out, m_errors);
     } catch (const SkmError& error) {
         printError(error.message());

@@ -47,4 +47,25 @@ QStringList RecordingInteraction::MessageTexts() const {
     return texts;
 }
 
+std::optional<QString> RecordingInteraction::AskPassword(const QString& caption,
+                                                         const QString& prompt) {
+    RecordedRequest record;
+    record.kind = RecordedRequest::Kind::Password;
+    record.caption = caption;
+    record.text = prompt;
+    m_requests.append(record);
+    if (m_passwords.isEmpty())
+        return std::nullopt;
+    return m_passwords.dequeue();
+}
+
+QStringList RecordingInteraction::PasswordPrompts() const {
+    QStringList prompts;
+    for (const RecordedRequest& request : m_requests) {
+        if (request.kind == RecordedRequest::Kind::Password)
+            prompts.append(request.text);
+    }
+    return prompts;
+}
+
 } // namespace skm::test

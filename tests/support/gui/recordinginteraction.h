@@ -10,7 +10,7 @@ namespace skm::test {
 
 // One request a window made to the user.
 struct RecordedRequest {
-    enum class Kind { Message, OpenFile, SaveFile };
+    enum class Kind { Message, OpenFile, SaveFile, Password };
     Kind kind = Kind::Message;
     QString caption;
     QString text;
@@ -28,9 +28,14 @@ public:
                               MessageButtons buttons) override;
     QString OpenFileName(const FileDialogRequest& request) override;
     QString SaveFileName(const FileDialogRequest& request) override;
+    // Records the request (text = prompt); answers from the password queue, else cancels.
+    std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
 
     void QueueAnswer(MessageAnswer answer) { m_answers.enqueue(answer); }
     void QueueFileName(const QString& path) { m_fileNames.enqueue(path); }
+    void QueuePassword(const QString& password) { m_passwords.enqueue(password); }
+    // The prompts of the password questions asked so far.
+    QStringList PasswordPrompts() const;
 
     const QList<RecordedRequest>& Requests() const { return m_requests; }
     // The texts of the message boxes shown so far.
@@ -43,6 +48,7 @@ private:
     QList<RecordedRequest> m_requests;
     QQueue<MessageAnswer> m_answers;
     QQueue<QString> m_fileNames;
+    QQueue<QString> m_passwords;
 };
 
 } // namespace skm::test

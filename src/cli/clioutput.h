@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cli/cliarguments.h"
+#include "cli/comparereport.h"
+#include "compare/compareside.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+
+namespace skm {
+class CompareSink;
+}
+
+namespace skm::cli {
+
+// The pieces the commands share to run a compare and write what it found.
+
+// One line: line breaks of server messages become blanks.
+QString OneLine(const QString& message);
+// Writes and flushes.
+void WriteAll(std::FILE* stream, const QByteArray& bytes);
+// One compare's result in the chosen format, exactly as compare prints it.
+QByteArray FormatReport(OutputFormat format, const CompareReport& report);
+// A file written beside the target and renamed into place on commit; throws SkmError.
+std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path);
+void CommitTargetFile(QSaveFile& file, const QByteArray& bytes);
+// Log lines as text, one per line.
+QByteArray LogFileText(const QStringList& lines);
+// Runs the engine; throws SkmError for a connection that cannot be opened or a run that could
+// not be finished.
+void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const CompareOptions& options,
+                      CompareSink& sink);
+
+} // namespace skm::cli

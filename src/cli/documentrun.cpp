@@ -1,0 +1,167 @@
+#include "cli/documentrun.h"
+
+#include "cli/clicomparesink.h"
+#include "cli/clioutput.h"
+#include "cli/clirunner.h"
+#include "cli/terminalprogress.h"
+#include "document/comparedocument.h"
+#include "document/connectionpassword.h"
+#include "document/inifileio.h"
+#include "schema/connectiondescription.h"
+#include "schema/connectionstring.h"
+#include "schema/datalink.h"
+#include "schema/skmerror.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <optional>
+#include <unistd.h>
+
+namespace skm::cli {
+namespace {
+
+IniFile ReadUsableDocument(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw SkmError(DocumentNotFoundMessage(path));
+    IniFile document;
+    try {
+        document = ReadIniFile(path);
+    } catch (const SkmError&) {
+        throw SkmError(DocumentDamagedMessage(path));
+    }
+    if (!DocumentVersionMatches(document, DocumentWriter::ThisProgram().productVersion))
+        throw SkmError(DocumentDamagedMessage(path));
+    return document;
+}
+
+// The password for connection `position` from the environment, when it may need one.
+QString WithEnvironmentPassword(const QString& connectionString, int position) {
+    if (!MayNeedPassword(connectionString) || HasConnectionPassword(connectionString))
+        return connectionString;
+    const QByteArray own = QByteArray(PasswordVariable) + '_' + QByteArray::number(position);
+    for (const QByteArray& name : {own, QByteArray(PasswordVariable)}) {
+        if (qEnvironmentVariableIsSet(name.constData()))
+            return WithConnectionPassword(connectionString, qEnvironmentVariable(name.constData()));
+    }
+    return connectionString;
+}
+
+std::optional<CompareSide> DocumentSide(const IniFile& document, int position) {
+    if (position < 1 || position > DocumentConnectionCount(document))
+        return std::nullopt;
+    const QString stored = ReadDocumentConnection(document, position).connectionString;
+    if (stored.isEmpty())
+        return std::nullopt;
+    return CompareSide{WithEnvironmentPassword(stored, position),
+                       ConnectionTitle(ResolveConnectionString(stored))};
+}
+
+QString CompareCaption(const CompareReport& report) {
+    return QStringLiteral("Vergleich ") + report.title1 + QStringLiteral(" mit ") + report.title2;
+}
+
+// The output of all compares: blocks for table and tsv, one JSON array for json.
+class DocumentOutput {
+public:
+    explicit DocumentOutput(OutputFormat format) : m_format(format) {}
+
+    void Add(const CompareReport& report) {
+        if (m_format == OutputFormat::Json) {
+            QJsonObject object = QJsonDocument::fromJson(FormatReport(m_format, report)).object();
+            object.insert(QStringLiteral("caption"), CompareCaption(report));
+            m_array.append(object);
+            return;
+        }
+        if (!m_blocks.isEmpty())
+            m_blocks += '\n';
+        m_blocks += CompareCaption(report).toUtf8() + '\n' + FormatReport(m_format, report);
+    }
+
+    QByteArray Bytes() const {
+        if (m_format == OutputFormat::Json)
+            return QJsonDocument(m_array).toJson(QJsonDocument::Indented);
+        return m_blocks;
+    }
+
+private:
+    OutputFormat m_format;
+    QByteArray m_blocks;
+    QJsonArray m_array;
+};
+
+} // namespace
+
+int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
+    const OutputFormat format = arguments.format;
+    if (format != OutputFormat::Table && format != OutputFormat::Tsv &&
+        format != OutputFormat::Json)
+        throw SkmError(QStringLiteral("run gibt table, tsv oder json aus; html, xlsx und docx "
+                                      "schreibt compare."));
+    const IniFile document = ReadUsableDocument(arguments.document);
+    const int compareCount = DocumentCompareCount(document);
+    if (arguments.only > compareCount)
+        throw SkmError(QStringLiteral("Das Dokument enthält %1 Vergleiche; --only %2 gibt es "
+                                      "nicht.")
+                           .arg(compareCount)
+                           .arg(arguments.only));
+
+    std::unique_ptr<QSaveFile> outputFile;
+    if (!arguments.outputFile.isEmpty())
+        outputFile = OpenTargetFile(arguments.outputFile);
+    std::unique_ptr<QSaveFile> logFile;
+    if (!arguments.logFile.isEmpty())
+        logFile = OpenTargetFile(arguments.logFile);
+
+    DocumentOutput output(arguments.format);
+    QStringList logLines;
+    bool failed = false;
+    bool differences = false;
+    const int first = arguments.only > 0 ? arguments.only : 1;
+    const int last = arguments.only > 0 ? arguments.only : compareCount;
+    for (int number = first; number <= last; ++number) {
+        const DocumentCompare stored = ReadDocumentCompare(document, number);
+        const CompareOptions options = OverrideOptions(stored.options, arguments);
+        const std::optional<CompareSide> db1 = DocumentSide(document, stored.db1);
+        const std::optional<CompareSide> db2 = DocumentSide(document, stored.db2);
+        try {
+            if (!db1 || !db2)
+                throw SkmError(QStringLiteral("Das Dokument nennt keine Verbindung %1.")
+                                   .arg(db1 ? stored.db2 : stored.db1));
+            std::optional<TerminalProgress> progress;
+            if (!arguments.quiet && isatty(fileno(errors)))
+                progress.emplace(errors, TerminalProgress::PassNames(options));
+            CliCompareSink sink(progress ? &*progress : nullptr, logFile != nullptr);
+            std::optional<SkmError> failure;
+            try {
+                RunCompareEngine(*db1, *db2, options, sink);
+            } catch (const SkmError& error) {
+                failure = error;
+            }
+            progress.reset();
+            logLines += sink.logLines();
+            if (failure)
+                throw *failure;
+            const CompareReport report{db1->title, db2->title, options, sink.rows()};
+            differences = differences || !report.rows.isEmpty();
+            output.Add(report);
+        } catch (const SkmError& error) {
+            failed = true;
+            WriteAll(errors, (QStringLiteral("skemora-cli: Vergleich %1: ").arg(number) +
+                              OneLine(error.message()) + u'\n')
+                                 .toUtf8());
+        }
+    }
+    if (logFile)
+        CommitTargetFile(*logFile, LogFileText(logLines));
+    if (outputFile)
+        CommitTargetFile(*outputFile, output.Bytes());
+    else if (!arguments.quiet)
+        WriteAll(out, output.Bytes());
+    if (failed)
+        return CompareFailed;
+    return differences ? DifferencesFound : NoDifferences;
+}
+
+} // namespace skm::cli
