@@ -40,8 +40,9 @@ public:
         : m_out(out), m_arguments(arguments) {}
 
     void ShowMessage(const QString& text) override { m_out.line(text); }
-    void ShowHTMLPage(const QString& address) override {
+    void ShowHTMLPage(const QString& address, const QString& html) override {
         m_out.line(QStringLiteral("HTML-Seite: ") + address);
+        m_out.line(html);
     }
     bool AskQuery(const QString& text) override {
         m_out.line(text);

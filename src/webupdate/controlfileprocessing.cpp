@@ -154,8 +154,7 @@ bool TWebUpdate::processInstructions(ControlFile& file, bool dateBased, const QD
     const QString htmlPage = ConvertPrefixes(file.ReadString(Action, QStringLiteral("htmldlg")));
     if (!htmlPage.isEmpty()) {
         DoStatus(935);
-        if (Interaction)
-            Interaction->ShowHTMLPage(htmlPage);
+        ShowHTMLPage(htmlPage);
     }
     const QString runBefore = ConvertPrefixes(file.ReadString(Action, QStringLiteral("runbefore")));
     if (!runBefore.isEmpty())
@@ -310,7 +309,7 @@ void TWebUpdate::processFile(ControlFile& file, int n, TWebUpdateUpdate& promptM
         promptMode = TWebUpdateUpdate::wuuSilent;
 }
 
-bool TWebUpdate::showTextWindow(const QString& address, const QString& fileName, QString& text) {
+bool TWebUpdate::fetchText(const QString& address, const QString& fileName, QString& text) {
     // The text goes to this run's own folder (not the current directory, where a file of the
     // user's of that name would be shown and deleted).
     std::optional<QTemporaryDir> ownDirectory;
@@ -330,10 +329,17 @@ bool TWebUpdate::showTextWindow(const QString& address, const QString& fileName,
     return true;
 }
 
+void TWebUpdate::ShowHTMLPage(const QString& address) {
+    QString html;
+    // A page that cannot be fetched (or is not signed) is not shown.
+    if (fetchText(address, QStringLiteral("page.html"), html) && Interaction)
+        Interaction->ShowHTMLPage(address, html);
+}
+
 bool TWebUpdate::ShowWhatsNew(const QString& address, const QString& caption,
                               const QString& okButton, const QString& cancelButton) {
     QString text;
-    if (!showTextWindow(address, QStringLiteral("whatsnew.txt"), text))
+    if (!fetchText(address, QStringLiteral("whatsnew.txt"), text))
         return true; // a text that cannot be fetched counts as accepted
     return Interaction && Interaction->ShowWhatsNew(caption, text, okButton, cancelButton);
 }
@@ -342,7 +348,7 @@ bool TWebUpdate::ShowLicence(const QString& address, const QString& caption,
                              const QString& okButton, const QString& acceptChoice,
                              const QString& refuseChoice) {
     QString text;
-    if (!showTextWindow(address, QStringLiteral("eula.txt"), text))
+    if (!fetchText(address, QStringLiteral("eula.txt"), text))
         return true;
     return Interaction &&
            Interaction->ShowLicence(caption, text, okButton, acceptChoice, refuseChoice);

@@ -146,8 +146,10 @@ TWebUpdate::FetchOutcome TWebUpdate::fetchChecked(const QString& source, const Q
         if (UpdateType == TWebUpdateType::ftpUpdate) {
             // Outside a run (which logs in with its own reports) the login happens here.
             QString error;
+            int errorNumber = 0;
             if (!session().ftpConnected() &&
-                !session().connectFtp(Host, Port, UserID, Password, FTPPassive, error)) {
+                !session().connectFtp(Host, Port, UserID, Password, FTPPassive, error,
+                                      errorNumber)) {
                 DoStatus(917, source);
                 return FetchOutcome::Failed;
             }

@@ -120,9 +120,11 @@ void InternetSession::applyCommonOptions() {
 }
 
 bool InternetSession::connectFtp(const QString& host, int port, const QString& user,
-                                 const QString& password, bool passive, QString& error) {
+                                 const QString& password, bool passive, QString& error,
+                                 int& errorNumber) {
     if (!m_curl) {
         error = QStringLiteral("Keine Internetverbindung geöffnet");
+        errorNumber = CURLE_FAILED_INIT;
         return false;
     }
     m_ftpHost = host;
@@ -142,6 +144,7 @@ bool InternetSession::connectFtp(const QString& host, int port, const QString& u
     if (code == CURLE_OK)
         return true;
     error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    errorNumber = static_cast<int>(code);
     m_ftpHost.clear();
     return false;
 }

@@ -52,7 +52,7 @@ public:
     // Logs in to an FTP server; user and password only when both are given, anonymous
     // otherwise. Later FTP transfers use the same server, login and transfer mode.
     bool connectFtp(const QString& host, int port, const QString& user, const QString& password,
-                    bool passive, QString& error);
+                    bool passive, QString& error, int& errorNumber);
     bool ftpConnected() const { return !m_ftpHost.isEmpty(); }
     // The address of a file on the connected FTP server, in `directory` (may be empty).
     QString ftpAddress(const QString& directory, const QString& fileName) const;

@@ -198,8 +198,10 @@ void TWebUpdate::RunUpdate() {
         if (UpdateType == TWebUpdateType::ftpUpdate) {
             DoStatus(923, Host);
             QString error;
-            if (!m_session->connectFtp(Host, Port, UserID, Password, FTPPassive, error)) {
-                DoStatusText(error, 1, 0); // the Internet error
+            int errorNumber = 0;
+            if (!m_session->connectFtp(Host, Port, UserID, Password, FTPPassive, error,
+                                       errorNumber)) {
+                DoStatusText(error, 1, errorNumber); // the Internet error
                 m_session.reset();
                 DoStatus(924, Host);
                 DoStatus(949);

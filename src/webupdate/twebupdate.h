@@ -52,8 +52,8 @@ class ControlFile;
 // Threads: the object lives on the user-interface thread. StartThreadUpdate runs RunUpdate on
 // a worker thread (TInetThread); every event but OnThreadUpdateDone is raised on that worker,
 // and the interfaces are called there too. ThreadDone runs on the object's own thread. A
-// second run must not be started while Busy() is true. RunUpdate may also be called directly,
-// synchronously, on any one thread.
+// second run must not be started while Busy() is true, and the object must not be destroyed
+// while Busy() is true. RunUpdate may also be called directly, synchronously, on any one thread.
 class TWebUpdate : public QObject {
     Q_OBJECT
 
@@ -142,6 +142,8 @@ public:
     virtual bool ShowLicence(const QString& address, const QString& caption,
                              const QString& okButton, const QString& acceptChoice,
                              const QString& refuseChoice);
+    // Fetches the page and hands it to the interaction.
+    virtual void ShowHTMLPage(const QString& address);
     virtual void DoStatus(int number, const QString& argument, int statuscode, int errcode);
     virtual bool IsNewVersion(const QString& newversion, const QString& localFile, qint64 newsize,
                               qint64 newchecksum);
@@ -181,7 +183,8 @@ private:
     bool blockDone(const QString& progressName, qint64 total, qint64 size);
     InternetSession& session();
     QString privateDirectory();
-    bool showTextWindow(const QString& address, const QString& fileName, QString& text);
+    // Fetches a text (signature-checked) into this run's folder, reads and deletes it.
+    bool fetchText(const QString& address, const QString& fileName, QString& text);
 
     bool processGates(ControlFile& file, bool& dateBased, QDate& releaseDate);
     bool processInstructions(ControlFile& file, bool dateBased, const QDate& releaseDate);

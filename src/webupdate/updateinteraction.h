@@ -14,8 +14,9 @@ public:
     // The control file's message, in an information box with an OK button. Line breaks are
     // carriage returns.
     virtual void ShowMessage(const QString& text) = 0;
-    // The control file's HTML page, shown modally.
-    virtual void ShowHTMLPage(const QString& address) = 0;
+    // The control file's HTML page, shown modally: `html` is the page as fetched and
+    // signature-checked by the component (nothing else of it is loaded).
+    virtual void ShowHTMLPage(const QString& address, const QString& html) = 0;
     // The control file's Yes/No question (information icon); true for Yes.
     virtual bool AskQuery(const QString& text) = 0;
     // A confirmation before a download ("Download update file : name", "Download update

@@ -20,7 +20,9 @@ public:
     bool answer = true;
 
     void ShowMessage(const QString& text) override { messages.append(text); }
-    void ShowHTMLPage(const QString& address) override { texts.append(address); }
+    void ShowHTMLPage(const QString& address, const QString& html) override {
+        texts.append(address + u'|' + html);
+    }
     bool AskQuery(const QString& text) override {
         messages.append(text);
         return answer;
@@ -237,6 +239,28 @@ TEST_F(Processing, WhatsNewAndLicenceTextsAreFetchedSignedAndShown) {
     EXPECT_FALSE(reported(948));
 }
 
+TEST_F(Processing, HtmlPageIsShownOnlyWhenSigned) {
+    publish(QStringLiteral("page.html"), "<p>Neu</p>");
+    publish(QStringLiteral("unsigned.html"), "<p>Fremd</p>", false);
+    run(QStringLiteral("[action]\nhtmldlg=%1\n").arg(url(QStringLiteral("page.html"))));
+    EXPECT_EQ(interaction.texts,
+              QStringList{url(QStringLiteral("page.html")) + QStringLiteral("|<p>Neu</p>")});
+    EXPECT_TRUE(reported(935));
+    interaction.texts.clear();
+    run(QStringLiteral("[action]\nhtmldlg=%1\n").arg(url(QStringLiteral("unsigned.html"))));
+    EXPECT_TRUE(interaction.texts.isEmpty());
+}
+
+TEST_F(Processing, SignatureStringGateWhenSwitchedOn) {
+    update.SignatureCheck = true;
+    run(QStringLiteral("[update]\nsignature=webupdate\n[files]\ncount=0\n"));
+    EXPECT_TRUE(reported(927)); // case-sensitive: "WebUpdate" expected
+    EXPECT_FALSE(reported(929));
+    reports.clear();
+    run(QStringLiteral("[update]\nsignature=WebUpdate\n[files]\ncount=0\n"));
+    EXPECT_TRUE(reported(948));
+}
+
 TEST_F(Processing, FileLoopWithPromptOnceAsksOnceBeforeTheFirstNewFile) {
     QFile local(workPath(QStringLiteral("same.bin")));
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
@@ -325,7 +349,8 @@ TEST_F(Processing, WholeRunOverFtp) {
     update.Port = 1; // nobody listens there
     update.RunUpdate();
     ASSERT_FALSE(reports.isEmpty());
-    EXPECT_EQ(reports.at(3).statuscode, 1); // the Internet error
+    EXPECT_EQ(reports.at(3).statuscode, 1); // the Internet error with libcurl's error number
+    EXPECT_EQ(reports.at(3).errcode, 7);    // could not connect
     EXPECT_EQ(numbers().mid(4), (QList<int>{924, 949}));
 }
 
