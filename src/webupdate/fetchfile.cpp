@@ -97,6 +97,8 @@ public:
     }
 
     qint64 total() const { return m_total; }
+    // True when the WUPD file could not be created or written (not for a cancel).
+    bool failed() const { return m_failed; }
 
 private:
     TWebUpdate& m_owner;
@@ -170,6 +172,10 @@ TWebUpdate::FetchOutcome TWebUpdate::fetchChecked(const QString& source, const Q
         case TransferResult::Status::ReadError:
             if (!temporary.isEmpty())
                 QFile::remove(temporary);
+            if (sink.failed())
+                DoStatusText(QStringLiteral("Die Datei kann im Ordner %1 nicht geschrieben werden")
+                                 .arg(QDir::currentPath()),
+                             2, 0);
             return FetchOutcome::Failed;
         case TransferResult::Status::Completed:
             break;

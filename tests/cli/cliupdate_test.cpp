@@ -43,14 +43,14 @@ protected:
             Key().sign(path);
     }
 
-    CliResult update(const QStringList& switches = {}) {
+    CliResult update(const QStringList& switches = {}, const QString& directory = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         for (const char* name : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy"})
             environment.remove(QString::fromLatin1(name));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_work.path());
+        process.setWorkingDirectory(directory.isEmpty() ? m_work.path() : directory);
         process.start(CliProgramPath(), QStringList{QStringLiteral("update")} + switches);
         CliResult result;
         if (!process.waitForFinished(120000)) {
@@ -152,6 +152,16 @@ TEST_F(CliUpdate, QueryAndLicenceAnsweredFromTheSwitches) {
     result = update({QStringLiteral("--yes"), QStringLiteral("--accept-licence")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains("Lizenztext\n-> angenommen"));
+}
+
+TEST_F(CliUpdate, UnwritableCurrentDirectoryIsReported) {
+    publish(QStringLiteral("skm.inf"), controlWithOneFile().toUtf8());
+    // Not even root may create files in /proc.
+    const CliResult result = update({}, QStringLiteral("/proc"));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("Die Datei kann im Ordner /proc nicht geschrieben werden"))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("925 Update control file not found"));
 }
 
 TEST_F(CliUpdate, HelpAndUnknownSwitches) {
