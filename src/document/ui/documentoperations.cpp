@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace skm {
 
@@ -30,9 +31,19 @@ FileDialogRequest DocumentDialog(const QString& caption) {
     return {caption, QString(), CompareDocumentFilter(), QString()};
 }
 
+// The application title (the display name the desktop shows with every window title, on X11
+// "SKM — Skemora"). Native titles are formed when a title changes, so each is formed again.
+void SetApplicationTitle(const QString& title) {
+    QApplication::setApplicationDisplayName(title);
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const QString own = window->title();
+        window->setTitle(own + u' ');
+        window->setTitle(own);
+    }
+}
+
 // Busy cursor, dotted application title and the loading flag for the time a document loads;
-// everything is restored however the loading ends. The application title is the display name
-// that the desktop shows with every window title (on X11 "SKM — Skemora").
+// everything is restored however the loading ends.
 class LoadingState {
 public:
     explicit LoadingState(TMainForm& mainForm)
@@ -42,7 +53,7 @@ public:
     }
     ~LoadingState() {
         QApplication::restoreOverrideCursor();
-        QApplication::setApplicationDisplayName(m_title);
+        SetApplicationTitle(m_title);
         if (m_mainForm)
             m_mainForm->SetDocumentLoading(false);
     }
@@ -52,7 +63,7 @@ public:
     // Counts on from the last state: 1 to 5, then 1 again; the title gets that many dots.
     void AdvanceTitleCounter() {
         m_counter = m_counter + 1 > 5 ? 1 : m_counter + 1;
-        QApplication::setApplicationDisplayName(m_title + QString(qMax(m_counter, 0), u'.'));
+        SetApplicationTitle(m_title + QString(qMax(m_counter, 0), u'.'));
     }
     void ResetTitleCounter() { m_counter = -1; }
     bool Stopped() const { return !m_mainForm || m_mainForm->CloseRequested(); }
