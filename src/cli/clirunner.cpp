@@ -7,6 +7,7 @@
 #include "cli/comparereport.h"
 #include "cli/documentrun.h"
 #include "cli/jsonwriter.h"
+#include "cli/notcompared.h"
 #include "cli/sourceresolver.h"
 #include "cli/tablewriter.h"
 #include "cli/terminalprogress.h"
@@ -14,6 +15,7 @@
 #include "compare/compareengine.h"
 #include "compare/docxexport.h"
 #include "compare/htmlexport.h"
+#include "compare/loglineformatter.h"
 #include "compare/xlsxexport.h"
 #include "schema/connectiondescription.h"
 #include "schema/datalink.h"
@@ -44,6 +46,11 @@ QString NumberedVersionText() {
 QString OneLine(const QString& message) {
     static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
     return QString(message).replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
+// "skemora-cli: " and the message on one line.
+QByteArray ErrorLine(const QString& message) {
+    return (QStringLiteral("skemora-cli: ") + OneLine(message) + u'\n').toUtf8();
 }
 
 void WriteAll(std::FILE* stream, const QByteArray& bytes) {
@@ -85,27 +92,27 @@ void CommitTargetFile(QSaveFile& file, const QByteArray& bytes) {
                            .arg(file.fileName(), file.errorString()));
 }
 
+// The lines as the log window shows them: a message's own line breaks become lines of the file
+// that start with the stamp as well.
 QByteArray LogFileText(const QStringList& lines) {
     QString text;
-    for (const QString& line : lines) {
-        // A message may carry a CR of its own; in a text file it becomes a line break.
-        QString printable = line;
-        printable.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        text += printable;
-        text += u'\n';
-    }
+    for (const QString& line : lines)
+        for (const QString& shown : LogLineFormatter::DisplayLines(line)) {
+            text += shown;
+            text += u'\n';
+        }
     return text.toUtf8();
 }
 
 // The engine reports how the run ended instead of throwing; anything but a finished run is a
-// compare that could not be made.
-void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const CompareOptions& options,
-                      CompareSink& sink) {
+// compare that could not be made. Answers the objects that a finished run could not read.
+QList<NotComparedObject> RunCompareEngine(const CompareSide& db1, const CompareSide& db2,
+                                          const CompareOptions& options, CompareSink& sink) {
     CompareEngine engine(db1, db2, options, sink);
     const CompareOutcome outcome = engine.RunCompare();
     switch (outcome.status) {
     case CompareOutcome::Status::Finished:
-        return;
+        return outcome.notCompared;
     case CompareOutcome::Status::ConnectFailed:
         throw SkmError(QStringLiteral("Verbindung kann nicht geöffnet werden: ") + outcome.message);
     case CompareOutcome::Status::Cancelled:
@@ -153,8 +160,9 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     CliCompareSink sink(progress ? &*progress : nullptr, logFile != nullptr);
 
     std::optional<SkmError> failure;
+    QList<NotComparedObject> notCompared;
     try {
-        RunCompareEngine(db1, db2, arguments.options, sink);
+        notCompared = RunCompareEngine(db1, db2, arguments.options, sink);
     } catch (const SkmError& error) {
         failure = error;
     }
@@ -165,12 +173,18 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     if (failure)
         throw *failure;
 
-    const CompareReport report{db1.title, db2.title, arguments.options, sink.rows()};
+    const CompareReport report{db1.title, db2.title, arguments.options, sink.rows(), notCompared};
     const QByteArray bytes = FormatReport(arguments.format, report);
     if (outputFile)
         CommitTargetFile(*outputFile, bytes);
     else if (!arguments.quiet)
         WriteAll(out, bytes);
+    // An incomplete compare is never a clean result, whatever rows it found.
+    if (!notCompared.isEmpty()) {
+        for (const NotComparedObject& object : notCompared)
+            WriteAll(errors, ErrorLine(NotComparedMessage(object)));
+        return CompareFailed;
+    }
     return report.rows.isEmpty() ? NoDifferences : DifferencesFound;
 }
 
@@ -202,7 +216,7 @@ int CliRunner::run(const QStringList& arguments) {
 }
 
 void CliRunner::printError(const QString& message) const {
-    WriteAll(m_errors, (QStringLiteral("skemora-cli: ") + OneLine(message) + u'\n').toUtf8());
+    WriteAll(m_errors, ErrorLine(message));
 }
 
 } // namespace skm::cli

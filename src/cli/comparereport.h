@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/compareoptions.h"
+#include "compare/compareoutcome.h"
 #include "compare/resultrow.h"
 #include "compare/resulttable.h"
 
@@ -15,6 +16,8 @@ struct CompareReport {
     QString title2; // header of the DB 2 column
     CompareOptions options;
     QList<ResultRow> rows; // in the order the engine produced them
+    // Objects that could not be read: the compare is incomplete.
+    QList<NotComparedObject> notCompared;
 };
 
 // The seven column headers: the five fixed ones and the two connection titles.

@@ -29,6 +29,15 @@ QJsonObject RowObject(const ResultRow& row) {
     return object;
 }
 
+QJsonArray NotComparedArray(const QList<NotComparedObject>& objects) {
+    QJsonArray array;
+    for (const NotComparedObject& object : objects)
+        array.append(QJsonObject{{QStringLiteral("object"), object.objectKind},
+                                 {QStringLiteral("name"), object.name},
+                                 {QStringLiteral("message"), object.message}});
+    return array;
+}
+
 } // namespace
 
 QByteArray WriteJson(const CompareReport& report) {
@@ -41,6 +50,7 @@ QByteArray WriteJson(const CompareReport& report) {
         {QStringLiteral("options"), OptionsObject(report.options)},
         {QStringLiteral("differences"), static_cast<qint64>(report.rows.size())},
         {QStringLiteral("rows"), rows},
+        {QStringLiteral("notCompared"), NotComparedArray(report.notCompared)},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -1,5 +1,7 @@
 #include "cli/tablewriter.h"
 
+#include "cli/notcompared.h"
+
 #include <array>
 
 namespace skm::cli {
@@ -68,6 +70,8 @@ QByteArray WriteTable(const CompareReport& report) {
         AppendLine(out, lines.at(i), widths);
     out += u'\n';
     out += DifferenceSummary(report.rows.size());
+    if (!report.notCompared.isEmpty())
+        out += u' ' + NotComparedSummary(report.notCompared.size());
     out += u'\n';
     return out.toUtf8();
 }

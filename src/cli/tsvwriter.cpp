@@ -1,5 +1,7 @@
 #include "cli/tsvwriter.h"
 
+#include "compare/lineescape.h"
+
 namespace skm::cli {
 namespace {
 
@@ -15,27 +17,7 @@ void AppendLine(QString& out, const QStringList& cells) {
 } // namespace
 
 QString EscapeTsvCell(const QString& cell) {
-    QString escaped;
-    escaped.reserve(cell.size());
-    for (const QChar c : cell) {
-        switch (c.unicode()) {
-        case u'\\':
-            escaped += QStringLiteral("\\\\");
-            break;
-        case u'\t':
-            escaped += QStringLiteral("\\t");
-            break;
-        case u'\r':
-            escaped += QStringLiteral("\\r");
-            break;
-        case u'\n':
-            escaped += QStringLiteral("\\n");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    return EscapeLineBreaks(cell);
 }
 
 QByteArray WriteTsv(const CompareReport& report) {

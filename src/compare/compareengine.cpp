@@ -5,6 +5,7 @@
 #include "compare/differencerows.h"
 #include "compare/fieldcomparison.h"
 #include "compare/indexcomparison.h"
+#include "compare/lineescape.h"
 #include "compare/nameindex.h"
 #include "compare/parametercomparison.h"
 #include "schema/connectionstring.h"
@@ -76,12 +77,15 @@ CompareOutcome CompareEngine::RunCompare() {
     CloseAll();
     m_sink.setCompareRunning(false);
     outcome.cancelRequested = m_sink.cancelRequested();
+    outcome.notCompared = out.notCompared();
     return outcome;
 }
 
 bool CompareEngine::OpenConnections(CompareOutcome& outcome) {
     m_connection1.setConnectionString(m_db1.connectionString);
     m_connection2.setConnectionString(m_db2.connectionString);
+    m_connection1.setReconnect(false);
+    m_connection2.setReconnect(false);
     try {
         m_connection1.open();
         m_connection2.open();
@@ -106,13 +110,17 @@ void CompareEngine::WriteLogHeader(CompareReporter& out) {
     m_sink.showConnectionInfo(shown1, shown2);
     out.log(QStringLiteral("Verbindung 1:"));
     out.log(QString(47, QLatin1Char('-')));
-    out.log(indent + m_db1.title);
-    out.log(indent + shown1);
+    out.log(indent + EscapeLineBreaks(m_db1.title));
+    out.log(indent + EscapeLineBreaks(shown1));
+    for (const QString& notice : m_connection1.takeNotices())
+        out.log(indent + EscapeLineBreaks(notice));
     out.log(QString());
     out.log(QStringLiteral("Verbindung 2:"));
     out.log(QString(47, QLatin1Char('-')));
-    out.log(indent + m_db2.title);
-    out.log(indent + shown2);
+    out.log(indent + EscapeLineBreaks(m_db2.title));
+    out.log(indent + EscapeLineBreaks(shown2));
+    for (const QString& notice : m_connection2.takeNotices())
+        out.log(indent + EscapeLineBreaks(notice));
     out.log(QString(47, QLatin1Char('=')));
     out.log(QStringLiteral("Vergleich starten"));
 }

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace skm {
+
+// A table or procedure whose definition could not be read on one side, so it was not
+// compared: its fields, indexes or parameters may differ without a row saying so.
+struct NotComparedObject {
+    QString objectKind; // "Tabelle" or "Procedure", as in column 1 of a result row
+    QString name;       // as the side that listed it spells it
+    QString message;    // the first failure's message text
+};
 
 // How a compare run ended, for its owner to decide what follows.
 struct CompareOutcome {
@@ -27,6 +36,9 @@ struct CompareOutcome {
     // The owner's cancel request was set when the run ended (also after the last progress
     // step): the compare window closes itself.
     bool cancelRequested = false;
+    // Every object that could not be read, once each, in the order the failures happened. A
+    // run with entries here is incomplete even when it found no difference.
+    QList<NotComparedObject> notCompared;
 };
 
 } // namespace skm

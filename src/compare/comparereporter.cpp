@@ -1,5 +1,6 @@
 #include "compare/comparereporter.h"
 
+#include "compare/lineescape.h"
 #include "schema/skmerror.h"
 
 namespace skm {
@@ -20,9 +21,19 @@ void CompareReporter::AdvanceProgress(CompareSink::Bar bar) {
 
 QString CompareReporter::failureLine(const QString& introduction, const QString& objectName,
                                      const QString& errorText) const {
-    return introduction + QLatin1Char('"') + objectName + QLatin1Char('"') +
-           QStringLiteral(" in ") + m_caption + QLatin1Char('\r') + QStringLiteral("Fehlertext: ") +
-           errorText;
+    return introduction + QLatin1Char('"') + EscapeLineBreaks(objectName) + QLatin1Char('"') +
+           QStringLiteral(" in ") + EscapeLineBreaks(m_caption) + QLatin1Char('\r') +
+           QStringLiteral("Fehlertext: ") + errorText;
+}
+
+void CompareReporter::noteNotCompared(ObjectKind kind, const QString& name,
+                                      const QString& message) {
+    const QString kindText = ObjectKindText(kind);
+    const QString key = kindText + QLatin1Char('\n') + name;
+    if (m_notComparedKeys.contains(key))
+        return;
+    m_notComparedKeys.insert(key);
+    m_notCompared.append({kindText, name, message});
 }
 
 } // namespace skm

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "compare/compareoutcome.h"
 #include "compare/comparesink.h"
+#include "compare/differencerows.h"
 #include "compare/loglineformatter.h"
 
+#include <QSet>
 #include <QString>
 
 namespace skm {
@@ -34,10 +37,17 @@ public:
     QString failureLine(const QString& introduction, const QString& objectName,
                         const QString& errorText) const;
 
+    // Notes a table or procedure whose definition could not be read; each object once, with the
+    // message of its first failure.
+    void noteNotCompared(ObjectKind kind, const QString& name, const QString& message);
+    const QList<NotComparedObject>& notCompared() const { return m_notCompared; }
+
 private:
     CompareSink& m_sink;
     QString m_caption;
     LogLineFormatter m_formatter;
+    QList<NotComparedObject> m_notCompared;
+    QSet<QString> m_notComparedKeys;
 };
 
 } // namespace skm

@@ -1,6 +1,7 @@
 #include "compare/differencerows.h"
 
 #include "schema/descriptiontexts.h"
+#include "schema/namematch.h"
 
 namespace skm {
 
@@ -59,6 +60,11 @@ std::optional<ResultRow> TypeOrSizeRow(ObjectKind object, const QString& objectN
         const QString type = QStringLiteral("Typ: ");
         return DifferenceRow(object, objectName, entry, entryName, type + FieldTypeText(db1.type),
                              type + FieldTypeText(db2.type));
+    }
+    if (db1.type == TFieldType::ftVariant && !SameNameLocale(db1.typeName, db2.typeName)) {
+        const QString type = QStringLiteral("Typ: ");
+        return DifferenceRow(object, objectName, entry, entryName, type + db1.typeName,
+                             type + db2.typeName);
     }
     if (db1.size != db2.size) {
         const QString size = QStringLiteral("Größe: ");

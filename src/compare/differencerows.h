@@ -30,10 +30,13 @@ ResultRow DifferenceRow(ObjectKind object, const QString& objectName, EntryKind 
 struct TypeAndSize {
     TFieldType type = TFieldType::ftUnknown;
     std::int32_t size = 0;
+    QString typeName; // the database's own name, for ftVariant
 };
 
 // "Typ: " + type text when the types differ, otherwise "Größe: " + size when the sizes differ
-// (a type difference hides a size difference); nothing when both agree.
+// (a type difference hides a size difference); nothing when both agree. Two types that both
+// have no counterpart in the type table (ftVariant) differ when their own names differ (by the
+// name rule): the row then shows "Typ: " + each name.
 std::optional<ResultRow> TypeOrSizeRow(ObjectKind object, const QString& objectName,
                                        EntryKind entry, const QString& entryName, TypeAndSize db1,
                                        TypeAndSize db2);

@@ -3,6 +3,7 @@
 #include "compare/comparereporter.h"
 #include "compare/comparestep.h"
 #include "compare/differencerows.h"
+#include "compare/lineescape.h"
 #include "compare/nameindex.h"
 #include "compare/tablepair.h"
 #include "schema/tableobject.h"
@@ -13,8 +14,9 @@ namespace {
 
 void CompareFieldProperties(CompareReporter& out, const QString& table, const FieldDescription& f,
                             const FieldDescription& g) {
-    if (auto row = TypeOrSizeRow(ObjectKind::Table, table, EntryKind::Field, f.Name,
-                                 {f.DataType, f.Size}, {g.DataType, g.Size}))
+    if (auto row =
+            TypeOrSizeRow(ObjectKind::Table, table, EntryKind::Field, f.Name,
+                          {f.DataType, f.Size, f.TypeName}, {g.DataType, g.Size, g.TypeName}))
         out.addRow(*row);
 }
 
@@ -31,8 +33,8 @@ void CompareFields(CompareReporter& out, TableObject& table1, TableObject& table
     const NameIndex namesB(NamesOf(fieldsB));
     out.resetBar(CompareSink::Bar::Entries, fieldsA.size());
     for (const FieldDescription& f : fieldsA) {
-        out.log(QStringLiteral("Vergleiche Feld ") + f.Name + QStringLiteral(" in Tabelle ") +
-                table);
+        out.log(QStringLiteral("Vergleiche Feld ") + EscapeLineBreaks(f.Name) +
+                QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
         out.yield();
         const qsizetype found = namesB.indexOf(f.Name);
         if (found < 0)

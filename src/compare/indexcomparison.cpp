@@ -3,6 +3,7 @@
 #include "compare/comparereporter.h"
 #include "compare/comparestep.h"
 #include "compare/differencerows.h"
+#include "compare/lineescape.h"
 #include "compare/nameindex.h"
 #include "compare/tablepair.h"
 #include "schema/descriptiontexts.h"
@@ -51,8 +52,8 @@ void CompareIndexes(CompareReporter& out, TableObject& table1, TableObject& tabl
     out.resetBar(CompareSink::Bar::Entries, namesA.size());
     for (const QString& index : namesA) {
         out.yield();
-        out.log(QStringLiteral("Vergleich Index ") + index + QStringLiteral(" in Tabelle ") +
-                table);
+        out.log(QStringLiteral("Vergleich Index ") + EscapeLineBreaks(index) +
+                QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
         if (!namesB.contains(index)) {
             out.addRow(
                 MissingRow(ObjectKind::Table, table, EntryKind::Index, index, step.direction));

@@ -1,5 +1,6 @@
 #include "compare/loglineformatter.h"
 
+#include <QRegularExpression>
 #include <ctime>
 
 namespace skm {
@@ -15,6 +16,15 @@ QString LogLineFormatter::format(const QString& message) {
 
 QString LogLineFormatter::FormatAt(const QDateTime& moment, const QString& message) {
     return StampText(moment) + message;
+}
+
+QStringList LogLineFormatter::DisplayLines(const QString& line) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList parts = line.split(breaks);
+    const QString stamp = line.left(StampLength);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        parts[i].prepend(stamp);
+    return parts;
 }
 
 QString LogLineFormatter::StampText(const QDateTime& moment) {

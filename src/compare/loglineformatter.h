@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace skm {
 
@@ -16,6 +17,14 @@ public:
     // A line stamped with the given moment, shown in local time.
     static QString FormatAt(const QDateTime& moment, const QString& message);
     static QString StampText(const QDateTime& moment);
+    // The length of a stamp "dd.mm.yyyy hh:nn:ss : ".
+    static constexpr qsizetype StampLength = 22;
+
+    // How a stored line is shown in the log window and written to a log file: a message may
+    // carry line breaks of its own (CR, LF or CR LF, as a failure line does before
+    // "Fehlertext: "); each becomes a line break, and every following line starts with the
+    // stamp of the line, so no shown line is without its stamp.
+    static QStringList DisplayLines(const QString& line);
 
 private:
     qint64 m_second = -1;

@@ -3,6 +3,7 @@
 #include "compare/comparereporter.h"
 #include "compare/comparestep.h"
 #include "compare/differencerows.h"
+#include "compare/lineescape.h"
 #include "compare/nameindex.h"
 #include "schema/procedureobject.h"
 #include "schema/skmerror.h"
@@ -17,6 +18,10 @@ void ReadParameters(CompareReporter& out, ProcedureObject& procedure, Connection
     QString failure;
     try {
         procedure.readParameters(&connection, name);
+        // The provider could not describe the parameters: no log line, as the catalogue swallows
+        // it, but the procedure was not compared.
+        if (procedure.readFailure())
+            out.noteNotCompared(ObjectKind::Procedure, name, *procedure.readFailure());
         return;
     } catch (const SkmError& e) {
         failure = e.message();
@@ -24,12 +29,14 @@ void ReadParameters(CompareReporter& out, ProcedureObject& procedure, Connection
         failure = QString::fromLocal8Bit(e.what());
     }
     out.log(out.failureLine(introduction, name, failure));
+    out.noteNotCompared(ObjectKind::Procedure, name, failure);
 }
 
 void CompareParameterProperties(CompareReporter& out, const QString& procedure,
                                 const ParameterDescription& p, const ParameterDescription& q) {
-    if (auto row = TypeOrSizeRow(ObjectKind::Procedure, procedure, EntryKind::Parameter, p.Name,
-                                 {p.DataType, p.Size}, {q.DataType, q.Size}))
+    if (auto row =
+            TypeOrSizeRow(ObjectKind::Procedure, procedure, EntryKind::Parameter, p.Name,
+                          {p.DataType, p.Size, p.TypeName}, {q.DataType, q.Size, q.TypeName}))
         out.addRow(*row);
 }
 
@@ -38,8 +45,8 @@ void CompareParameterProperties(CompareReporter& out, const QString& procedure,
 void CompareParameters(CompareReporter& out, ProcedureObject& procedure1,
                        ProcedureObject& procedure2, const CompareStep& step) {
     const QString& procedure = step.objectName;
-    out.log(QStringLiteral("Vergleiche Procedure ") + procedure + QStringLiteral(" (") +
-            step.directionDigit() + QLatin1Char(')'));
+    out.log(QStringLiteral("Vergleiche Procedure ") + EscapeLineBreaks(procedure) +
+            QStringLiteral(" (") + step.directionDigit() + QLatin1Char(')'));
     ReadParameters(out, procedure1, step.sideA, procedure,
                    QStringLiteral("Fehler beim Aktualisieren der Parameter zur Procedure  "));
     ReadParameters(out, procedure2, step.sideB, procedure,
@@ -51,8 +58,8 @@ void CompareParameters(CompareReporter& out, ProcedureObject& procedure1,
     const NameIndex namesB(NamesOf(parametersB), NameIndex::Rule::Ascii);
     out.resetBar(CompareSink::Bar::Entries, parametersA.size());
     for (const ParameterDescription& p : parametersA) {
-        out.log(QStringLiteral("Vergleiche Parameter ") + p.Name +
-                QStringLiteral(" in Procedure ") + procedure);
+        out.log(QStringLiteral("Vergleiche Parameter ") + EscapeLineBreaks(p.Name) +
+                QStringLiteral(" in Procedure ") + EscapeLineBreaks(procedure));
         out.yield();
         const qsizetype found = namesB.indexOf(p.Name);
         if (found < 0)

@@ -2,6 +2,7 @@
 
 #include "compare/comparereporter.h"
 #include "compare/comparestep.h"
+#include "compare/lineescape.h"
 #include "schema/skmerror.h"
 #include "schema/tableobject.h"
 
@@ -19,7 +20,7 @@ void Open(CompareReporter& out, TableObject& table, Connection& connection, cons
 bool StartTableComparison(CompareReporter& out, const QString& what, TableObject& table1,
                           TableObject& table2, const CompareStep& step) {
     out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") + step.directionDigit() +
-            QStringLiteral(") in Tabelle ") + step.objectName);
+            QStringLiteral(") in Tabelle ") + EscapeLineBreaks(step.objectName));
     QString failure;
     try {
         Open(out, table1, step.sideA, step.objectName);
@@ -32,6 +33,7 @@ bool StartTableComparison(CompareReporter& out, const QString& what, TableObject
     }
     out.log(out.failureLine(QStringLiteral("Fehler beim öffnen der Tabelle "), step.objectName,
                             failure));
+    out.noteNotCompared(ObjectKind::Table, step.objectName, failure);
     table1.close();
     return false;
 }

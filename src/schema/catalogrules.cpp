@@ -130,6 +130,8 @@ QList<FieldDescription> BuildFieldList(const std::vector<CatalogueColumn>& colum
         field.Name = UniqueFieldName(fields, column.name);
         field.Size = FieldSizeRule(field.DataType, column.definedSize, column.numericScale);
         field.Precision = field.DataType == TFieldType::ftBCD ? column.precision : 0;
+        if (field.DataType == TFieldType::ftVariant)
+            field.TypeName = column.typeName;
         if (autoIncrementKnown && field.DataType == TFieldType::ftInteger &&
             column.autoIncrement.value_or(false))
             field.DataType = TFieldType::ftAutoInc;
@@ -185,6 +187,8 @@ ParameterDescription DescribeParameter(const CatalogueParameter& parameter) {
     description.Size = parameter.size;
     description.Precision = static_cast<std::uint8_t>(parameter.precision);
     description.NumericScale = static_cast<std::uint8_t>(parameter.numericScale);
+    if (description.DataType == TFieldType::ftVariant)
+        description.TypeName = parameter.typeName;
     return description;
 }
 

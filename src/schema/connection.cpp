@@ -59,12 +59,18 @@ QStringList Connection::listTableNames(bool withSystemTables) {
     return names;
 }
 
+QStringList Connection::takeNotices() {
+    return m_backend ? m_backend->takeNotices() : QStringList();
+}
+
 QStringList Connection::listProcedureNames() {
     return backend().procedures();
 }
 
 SchemaBackend& Connection::backend() {
     if (!isOpen()) {
+        if (m_backend && !m_reconnect)
+            throw SkmError(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
         m_backend.reset();
         open();
     }

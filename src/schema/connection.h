@@ -34,9 +34,16 @@ public:
     // Both open the connection first when it is closed.
     QStringList listTableNames(bool withSystemTables);
     QStringList listProcedureNames();
+    // The backend's notices since the last call; none while the connection is closed.
+    QStringList takeNotices();
 
-    // The open backend; opens the connection when it is closed.
+    // The open backend; opens the connection when it is closed. A connection that was open and
+    // has been lost is opened anew, unless reconnecting is switched off: then this fails with
+    // "Die Verbindung zur Datenbank ist abgebrochen." until the connection is closed.
     SchemaBackend& backend();
+    // A compare run switches reconnecting off, so that it never reads part of a catalogue from a
+    // second session without saying so.
+    void setReconnect(bool allowed) { m_reconnect = allowed; }
 
 private:
     friend class TableObject;
@@ -47,6 +54,7 @@ private:
     QString m_connectionString;
     std::unique_ptr<SchemaBackend> m_backend;
     std::vector<TableObject*> m_openTables;
+    bool m_reconnect = true;
 };
 
 } // namespace skm

@@ -6,6 +6,7 @@
 #include "schema/odbctypemapping.h"
 #include "schema/skmerror.h"
 
+#include <algorithm>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -122,6 +123,14 @@ bool IsSystemSchema(const QString& schema) {
     return upper == u"PG_CATALOG" || upper == u"INFORMATION_SCHEMA" || upper == u"SYS";
 }
 
+// The key's columns and an index's columns as sets: drivers report them in different orders
+// (key sequence against index position).
+bool SameColumnSet(QStringList a, QStringList b) {
+    a.sort();
+    b.sort();
+    return a == b;
+}
+
 int DirectionOfColumnType(long columnType) {
     switch (columnType) {
     case SQL_PARAM_INPUT:
@@ -221,6 +230,7 @@ void OdbcBackend::close() {
     }
     m_connected = false;
     m_schemaOfTable.clear();
+    m_overloads.clear();
 }
 
 bool OdbcBackend::isOpen() const {
@@ -290,6 +300,7 @@ std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
     // The rows of the table itself; of a name in several schemas, the first schema's.
     std::vector<CatalogueColumn> columns;
     std::optional<QString> schema;
+    QString catalogueName; // the table's name as the catalogue spells it
     bool exact = false;
     while (statement.fetch()) {
         const QString rowSchema = statement.text(2);
@@ -302,13 +313,17 @@ std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
             schema.reset();
             columns.clear();
         }
-        if (!schema)
+        if (!schema) {
             schema = rowSchema;
+            catalogueName = rowTable;
+        }
         if (*schema != rowSchema)
             continue;
         CatalogueColumn column;
         column.name = statement.text(4);
         column.adoType = OdbcSqlTypeToAdo(static_cast<int>(statement.integer(5)));
+        if (column.adoType == 12)
+            column.typeName = statement.text(6);
         const long size = statement.integer(7);
         const long digits = statement.integer(9);
         if (column.adoType == 131) {
@@ -323,7 +338,9 @@ std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
         throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
     m_schemaOfTable.insert(table, *schema);
 
-    const auto flags = autoIncrementFlags(*schema, exact ? table : QString());
+    // The table is opened by the catalogue's own spelling: a driver that quotes identifiers
+    // finds it only so.
+    const auto flags = autoIncrementFlags(*schema, catalogueName);
     for (size_t i = 0; flags && i < columns.size(); ++i)
         columns[i].autoIncrement = (*flags)[i];
     return columns;
@@ -404,8 +421,8 @@ std::vector<CatalogueIndexRow> OdbcBackend::indexRows(const QString& table) {
         if (!keyName.isEmpty())
             row.primaryKey = row.indexName == keyName;
         else
-            row.primaryKey =
-                row.unique && !keyColumns.isEmpty() && columnsOfIndex[row.indexName] == keyColumns;
+            row.primaryKey = row.unique && !keyColumns.isEmpty() &&
+                             SameColumnSet(columnsOfIndex[row.indexName], keyColumns);
     }
     return rows;
 }
@@ -417,35 +434,117 @@ QStringList OdbcBackend::procedures() {
     while (statement.fetch())
         if (!IsSystemSchema(statement.text(2)))
             names.append(statement.text(3));
-    return names;
+    m_overloads.clear();
+    return numberOverloads(names);
 }
 
-std::vector<CatalogueParameter> OdbcBackend::parameters(const QString& procedure) {
+// A driver that lists an overloaded routine once per argument list (psqlODBC) gives every one
+// the same name: they are numbered ";1", ";2", ... as the PostgreSQL backend numbers them, by
+// their input argument types, so that equal definitions meet.
+QStringList OdbcBackend::numberOverloads(const QStringList& names) {
+    QHash<QString, int> counts;
+    for (const QString& name : names)
+        ++counts[name];
+    QHash<QString, std::vector<Overload>> overloadsByName;
+    QStringList listed;
+    QHash<QString, int> numbers;
+    for (const QString& name : names) {
+        if (counts.value(name) < 2) {
+            listed.append(name);
+            continue;
+        }
+        auto found = overloadsByName.find(name);
+        if (found == overloadsByName.end())
+            found = overloadsByName.insert(name, readOverloads(name, counts.value(name)));
+        const int number = ++numbers[name];
+        const QString numbered = name + u';' + QString::number(number);
+        listed.append(numbered);
+        if (number <= static_cast<int>(found->size()))
+            m_overloads.insert(numbered, (*found)[static_cast<size_t>(number - 1)].parameters);
+    }
+    return listed;
+}
+
+// The procedure columns of all routines of one name, split into one argument list per routine:
+// a row whose position does not follow the previous one starts the next routine. Routines that
+// report no column at all (no arguments, no result) fill up the count with empty lists, which
+// sort first.
+std::vector<OdbcBackend::Overload> OdbcBackend::readOverloads(const QString& name, int count) {
+    std::vector<Overload> overloads;
+    QString previousSchema;
+    long previousPosition = -1;
+    for (const ProcedureColumn& column : procedureColumns(name)) {
+        if (overloads.empty() || column.schema != previousSchema ||
+            column.position <= previousPosition)
+            overloads.push_back({column.schema, {}, {}});
+        previousSchema = column.schema;
+        previousPosition = column.position;
+        Overload& overload = overloads.back();
+        if (column.inputType)
+            overload.key +=
+                (overload.key.isEmpty() ? QString() : QStringLiteral(",")) + column.typeName;
+        if (column.parameter)
+            overload.parameters.push_back(*column.parameter);
+    }
+    while (static_cast<int>(overloads.size()) < count)
+        overloads.push_back({});
+    std::stable_sort(overloads.begin(), overloads.end(), [](const Overload& a, const Overload& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.schema < b.schema;
+    });
+    return overloads;
+}
+
+std::vector<OdbcBackend::ProcedureColumn> OdbcBackend::procedureColumns(const QString& procedure) {
     const QString pattern = searchPattern(procedure);
     OdbcStatement statement(m_connection);
     statement.check(SQLProcedureColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(pattern),
                                          WideLength(pattern), nullptr, 0));
+    std::vector<ProcedureColumn> columns;
+    while (statement.fetch()) {
+        ProcedureColumn column;
+        column.schema = statement.text(2);
+        if (statement.text(3) != procedure || IsSystemSchema(column.schema))
+            continue;
+        const long columnType = statement.integer(5);
+        column.position = statement.integer(18, static_cast<long>(columns.size()));
+        column.typeName = statement.text(7);
+        column.inputType = columnType == SQL_PARAM_INPUT || columnType == SQL_PARAM_INPUT_OUTPUT;
+        if (columnType != SQL_RESULT_COL) {
+            CatalogueParameter parameter;
+            parameter.name = statement.text(4);
+            parameter.direction = DirectionOfColumnType(columnType);
+            parameter.adoType = OdbcSqlTypeToAdo(static_cast<int>(statement.integer(6)));
+            parameter.size = static_cast<int>(statement.integer(8));
+            if (parameter.adoType == 12)
+                parameter.typeName = column.typeName;
+            if (parameter.adoType == 131) {
+                parameter.precision = parameter.size;
+                parameter.numericScale = static_cast<int>(statement.integer(10));
+            }
+            column.parameter = std::move(parameter);
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+std::vector<CatalogueParameter> OdbcBackend::parameters(const QString& procedure) {
+    const auto overload = m_overloads.constFind(procedure);
+    if (overload != m_overloads.constEnd())
+        return *overload;
+    // The bare name of an overloaded routine reads the first one.
+    const auto first = m_overloads.constFind(procedure + QStringLiteral(";1"));
+    if (first != m_overloads.constEnd())
+        return *first;
     std::vector<CatalogueParameter> parameters;
     std::optional<QString> schema;
-    while (statement.fetch()) {
-        const QString rowSchema = statement.text(2);
-        if (statement.text(3) != procedure || IsSystemSchema(rowSchema))
-            continue;
+    for (const ProcedureColumn& column : procedureColumns(procedure)) {
         if (!schema)
-            schema = rowSchema;
-        const long columnType = statement.integer(5);
-        if (*schema != rowSchema || columnType == SQL_RESULT_COL)
-            continue;
-        CatalogueParameter parameter;
-        parameter.name = statement.text(4);
-        parameter.direction = DirectionOfColumnType(columnType);
-        parameter.adoType = OdbcSqlTypeToAdo(static_cast<int>(statement.integer(6)));
-        parameter.size = static_cast<int>(statement.integer(8));
-        if (parameter.adoType == 131) {
-            parameter.precision = parameter.size;
-            parameter.numericScale = static_cast<int>(statement.integer(10));
-        }
-        parameters.push_back(std::move(parameter));
+            schema = column.schema;
+        if (*schema == column.schema && column.parameter)
+            parameters.push_back(*column.parameter);
     }
     return parameters;
 }

@@ -31,6 +31,25 @@ public:
     static QString DriverConnectionString(const QString& connectionString);
 
 private:
+    // One row of the driver's procedure columns; `parameter` is empty for a result-set column.
+    struct ProcedureColumn {
+        QString schema;
+        long position = 0;
+        QString typeName;
+        bool inputType = false;
+        std::optional<CatalogueParameter> parameter;
+    };
+    // One routine of an overloaded name: its schema, its input argument types joined by ",",
+    // and its parameters.
+    struct Overload {
+        QString schema;
+        QString key;
+        std::vector<CatalogueParameter> parameters;
+    };
+    std::vector<ProcedureColumn> procedureColumns(const QString& procedure);
+    QStringList numberOverloads(const QStringList& names);
+    std::vector<Overload> readOverloads(const QString& name, int count);
+
     QString searchPattern(const QString& name) const;
     QString quotedTableName(const QString& schema, const QString& table) const;
     QString tableSchema(const QString& table);
@@ -46,6 +65,8 @@ private:
     QString m_patternEscape;
     QString m_identifierQuote;
     QHash<QString, QString> m_schemaOfTable;
+    // The parameters of each numbered overload, by its listed name ("name;1").
+    QHash<QString, std::vector<CatalogueParameter>> m_overloads;
 };
 
 } // namespace skm

@@ -67,8 +67,8 @@ constexpr const char* kColumnSelect =
     "SELECT a.attrelid, a.attname, a.atttypid, a.atttypmod, a.attidentity <> '' OR (a.atthasdef "
     "AND EXISTS (SELECT 1 FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND s.relkind = "
     "'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND "
-    "d.refobjid = a.attrelid AND d.refobjsubid = a.attnum AND d.deptype = 'a')) FROM pg_attribute "
-    "a ";
+    "d.refobjid = a.attrelid AND d.refobjsubid = a.attnum AND d.deptype = 'a')), "
+    "format_type(a.atttypid, a.atttypmod) FROM pg_attribute a ";
 constexpr const char* kColumnCondition = "a.attnum > 0 AND NOT a.attisdropped";
 
 QByteArray AllColumnsSql() {
@@ -108,17 +108,25 @@ constexpr const char* kRoutineFilter =
     "n.nspname !~ '^pg_(toast|temp_)'";
 
 // A function's result is a parameter of its own unless it is void or made of output arguments.
+// Routines of one name follow each other ordered by their input argument types (the names of
+// the types, in argument order), then by schema; the object id only breaks a tie. So equal
+// definitions get the same number in a database and in its restored copy, whatever order they
+// were created in.
 QByteArray RoutinesSql() {
     return QByteArray("SELECT p.oid, p.proname, p.prokind = 'f' AND p.prorettype <> 2278 AND NOT "
                       "COALESCE(p.proargmodes && ARRAY['o', 'b', 't']::\"char\"[], false), "
-                      "p.prorettype, t.typlen FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                      "p.prorettype, t.typlen, format_type(p.prorettype, NULL) FROM pg_proc p JOIN "
+                      "pg_namespace n ON n.oid = "
                       "p.pronamespace JOIN pg_type t ON t.oid = p.prorettype WHERE ") +
-           kRoutineFilter + " ORDER BY p.proname, p.oid";
+           kRoutineFilter +
+           " ORDER BY p.proname, (SELECT string_agg(a.typname, ',' ORDER BY u.ord) FROM "
+           "unnest(p.proargtypes::oid[]) WITH ORDINALITY AS u(typ, ord) JOIN pg_type a ON a.oid "
+           "= u.typ) COLLATE \"C\" NULLS FIRST, n.nspname COLLATE \"C\", p.oid";
 }
 
 constexpr const char* kArgumentSelect =
     "SELECT p.oid, u.ord, u.typ, COALESCE(p.proargmodes[u.ord], 'i'), "
-    "COALESCE(p.proargnames[u.ord], ''), t.typlen FROM pg_proc p "
+    "COALESCE(p.proargnames[u.ord], ''), t.typlen, format_type(u.typ, NULL) FROM pg_proc p "
     "JOIN pg_namespace n ON n.oid = p.pronamespace "
     "CROSS JOIN LATERAL unnest(COALESCE(p.proallargtypes, p.proargtypes::oid[])) "
     "WITH ORDINALITY AS u(typ, ord) JOIN pg_type t ON t.oid = u.typ WHERE ";
@@ -130,6 +138,9 @@ QByteArray AllArgumentsSql() {
 QByteArray OneRoutineArgumentsSql() {
     return QByteArray(kArgumentSelect) + "p.oid = $1::oid ORDER BY u.ord";
 }
+
+// adVariant: a type without a counterpart in the type table, told apart by its own name.
+constexpr int kCatchAllType = 12;
 
 int DirectionOfMode(char mode) {
     switch (mode) {
@@ -216,11 +227,11 @@ void PgBackend::close() {
     }
     m_domainsRead = false;
     m_domains.clear();
-    m_relationReads = 0;
-    m_relationsLoaded = false;
-    m_relationsByName.clear();
-    m_single = {};
-    m_singleName.reset();
+    m_relationListLoaded = false;
+    m_relationList.clear();
+    m_oidByName.clear();
+    m_columns = {};
+    m_indexRows = {};
     m_routinesLoaded = false;
     m_parameterReads = 0;
     m_parametersLoaded = false;
@@ -253,95 +264,101 @@ std::vector<CatalogueTable> PgBackend::tables() {
 }
 
 std::vector<CatalogueColumn> PgBackend::columns(const QString& table) {
-    return relation(table).columns;
-}
-
-std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
-    return relation(table).indexRows;
-}
-
-const PgBackend::Relation& PgBackend::relation(const QString& table) {
     loadDomains();
-    // Columns and indexes of the relation read last come from that read: the browser asks for
-    // both of one table and must not start a read of the whole catalogue for it.
-    if (!m_relationsLoaded && m_singleName && *m_singleName == table)
-        return m_single;
-    ++m_relationReads;
-    if (m_relationReads > 1 && !m_relationsLoaded) {
-        loadAllRelations();
-        m_relationsLoaded = true;
+    return rowsOf(m_columns, table, &PgBackend::readColumnsOf, &PgBackend::loadAllColumns);
+}
+
+// Index rows are read only when they are asked for, so a table whose indexes cannot be read
+// still has its fields compared.
+std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
+    return rowsOf(m_indexRows, table, &PgBackend::readIndexRowsOf, &PgBackend::loadAllIndexRows);
+}
+
+template <typename Row>
+std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table,
+                                   std::vector<Row> (PgBackend::*readOne)(const QString&),
+                                   void (PgBackend::*readAll)()) {
+    ++rows.reads;
+    if (rows.reads > 1 && !rows.loaded) {
+        (this->*readAll)();
+        rows.loaded = true;
     }
-    if (m_relationsLoaded) {
-        const auto found = m_relationsByName.constFind(table);
-        if (found != m_relationsByName.constEnd())
-            return *found;
-    }
-    // A name in other letter case, or the first read of this connection.
-    m_singleName.reset();
-    const QByteArray oid = findRelationOid(table).toUtf8();
-    QHash<QString, Relation> one;
-    PgQuery columns(m_connection, OneTableColumnsSql(), {oid});
-    readColumns(columns, one);
-    PgQuery indexes(m_connection, OneTableIndexRowsSql(), {oid});
-    readIndexRows(indexes, one);
-    m_single = one.value(QString::fromUtf8(oid));
-    m_singleName = table;
-    return m_single;
+    const QString oid = findRelationOid(table);
+    if (rows.loaded)
+        return rows.byOid.value(oid);
+    return (this->*readOne)(oid);
+}
+
+std::vector<CatalogueColumn> PgBackend::readColumnsOf(const QString& oid) {
+    QHash<QString, std::vector<CatalogueColumn>> one;
+    PgQuery query(m_connection, OneTableColumnsSql(), {oid.toUtf8()});
+    readColumns(query, one);
+    return one.value(oid);
+}
+
+std::vector<CatalogueIndexRow> PgBackend::readIndexRowsOf(const QString& oid) {
+    QHash<QString, std::vector<CatalogueIndexRow>> one;
+    PgQuery query(m_connection, OneTableIndexRowsSql(), {oid.toUtf8()});
+    readIndexRows(query, one);
+    return one.value(oid);
+}
+
+void PgBackend::loadAllColumns() {
+    loadRelationList();
+    PgQuery query(m_connection, AllColumnsSql());
+    m_columns.byOid.reserve(static_cast<qsizetype>(m_relationList.size()));
+    readColumns(query, m_columns.byOid);
+}
+
+void PgBackend::loadAllIndexRows() {
+    loadRelationList();
+    PgQuery query(m_connection, AllIndexRowsSql());
+    readIndexRows(query, m_indexRows.byOid);
 }
 
 // Tables of equal name in several schemas: user schemas before system ones, the current schema
-// first, then by schema name. A name that matches no relation exactly is tried without regard to
-// case.
+// first, then by schema name. A name that matches no relation exactly is matched without
+// regard to case by the program's own rule, which folds letters beyond ASCII too.
 QString PgBackend::findRelationOid(const QString& table) {
-    const QByteArray name = table.toUtf8();
-    PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {name});
-    if (exact.rows() > 0)
-        return exact.text(0, 0);
-    PgQuery folded(m_connection, RelationsSql(" AND lower(c.relname) = lower($1)"), {name});
-    if (folded.rows() > 0)
-        return folded.text(0, 0);
+    if (m_relationListLoaded) {
+        const auto found = m_oidByName.constFind(table);
+        if (found != m_oidByName.constEnd())
+            return *found;
+    } else {
+        PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {table.toUtf8()});
+        if (exact.rows() > 0)
+            return exact.text(0, 0);
+        loadRelationList();
+    }
+    for (const auto& [oid, name] : m_relationList)
+        if (SameNameLocale(name, table))
+            return oid;
     throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
 }
 
-void PgBackend::loadAllRelations() {
-    // The relation that each name stands for: the first in list order.
-    QHash<QString, QString> nameByOid;
-    QSet<QString> names;
-    {
-        PgQuery relations(m_connection, RelationsSql(""));
-        for (int row = 0; row < relations.rows(); ++row) {
-            const QString name = relations.text(row, 1);
-            if (!names.contains(name)) {
-                names.insert(name);
-                nameByOid.insert(relations.text(row, 0), name);
-            }
-        }
+void PgBackend::loadRelationList() {
+    if (m_relationListLoaded)
+        return;
+    PgQuery relations(m_connection, RelationsSql(""));
+    m_relationList.reserve(static_cast<size_t>(relations.rows()));
+    m_oidByName.reserve(relations.rows());
+    for (int row = 0; row < relations.rows(); ++row) {
+        const QString oid = relations.text(row, 0);
+        const QString name = relations.text(row, 1);
+        m_relationList.emplace_back(oid, name);
+        if (!m_oidByName.contains(name))
+            m_oidByName.insert(name, oid);
     }
-    QHash<QString, Relation> byOid;
-    byOid.reserve(nameByOid.size());
-    {
-        PgQuery columns(m_connection, AllColumnsSql());
-        readColumns(columns, byOid);
-    }
-    {
-        PgQuery indexes(m_connection, AllIndexRowsSql());
-        readIndexRows(indexes, byOid);
-    }
-    m_relationsByName.reserve(nameByOid.size());
-    for (auto it = byOid.begin(); it != byOid.end(); ++it) {
-        const auto name = nameByOid.constFind(it.key());
-        if (name != nameByOid.constEnd())
-            m_relationsByName.insert(*name, std::move(it.value()));
-    }
+    m_relationListLoaded = true;
 }
 
-void PgBackend::readColumns(PgQuery& query, QHash<QString, Relation>& relations) {
-    Relation* current = nullptr;
+void PgBackend::readColumns(PgQuery& query, QHash<QString, std::vector<CatalogueColumn>>& columns) {
+    std::vector<CatalogueColumn>* current = nullptr;
     QString currentOid;
     for (int row = 0; row < query.rows(); ++row) {
         const QString oid = query.text(row, 0);
         if (!current || oid != currentOid) {
-            current = &relations[oid];
+            current = &columns[oid];
             currentOid = oid;
         }
         const AdoTypeInfo type = resolveType(query.oid(row, 2), query.integer(row, 3));
@@ -352,11 +369,14 @@ void PgBackend::readColumns(PgQuery& query, QHash<QString, Relation>& relations)
         column.precision = type.precision;
         column.numericScale = type.numericScale;
         column.autoIncrement = query.boolean(row, 4);
-        current->columns.push_back(std::move(column));
+        if (type.adoType == kCatchAllType)
+            column.typeName = query.text(row, 5);
+        current->push_back(std::move(column));
     }
 }
 
-void PgBackend::readIndexRows(PgQuery& query, QHash<QString, Relation>& relations) {
+void PgBackend::readIndexRows(PgQuery& query,
+                              QHash<QString, std::vector<CatalogueIndexRow>>& rows) {
     QSet<QString> touched;
     for (int row = 0; row < query.rows(); ++row) {
         const QString oid = query.text(row, 0);
@@ -367,11 +387,11 @@ void PgBackend::readIndexRows(PgQuery& query, QHash<QString, Relation>& relation
         index.ordinalPosition = query.integer(row, 4);
         index.columnName = query.text(row, 5);
         index.autoUpdate = true;
-        relations[oid].indexRows.push_back(std::move(index));
+        rows[oid].push_back(std::move(index));
         touched.insert(oid);
     }
     for (const QString& oid : touched)
-        SortIndexRows(relations[oid].indexRows);
+        SortIndexRows(rows[oid]);
 }
 
 AdoTypeInfo PgBackend::resolveType(unsigned typeOid, int typeModifier) const {
@@ -402,8 +422,9 @@ QStringList PgBackend::procedures() {
     return m_routineNames;
 }
 
-// Overloaded names are numbered ";1", ";2", ... in object-id order so that every listed name
-// stands for one argument list; the bare name of an overloaded routine reads the first one.
+// Overloaded names are numbered ";1", ";2", ... in the order of their argument types so that
+// every listed name stands for one argument list; the bare name of an overloaded routine reads
+// the first one.
 void PgBackend::loadRoutines() {
     if (m_routinesLoaded)
         return;
@@ -419,6 +440,7 @@ void PgBackend::loadRoutines() {
         routine.hasResult = query.boolean(row, 2);
         routine.resultType = query.oid(row, 3);
         routine.resultLength = query.integer(row, 4);
+        routine.resultTypeName = query.text(row, 5);
         QString listed = name;
         if (counts.value(name) > 1)
             listed += u';' + QString::number(++numbers[name]);
@@ -434,13 +456,10 @@ std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) 
     loadRoutines();
     loadDomains();
     auto found = m_routinesByName.constFind(procedure);
-    if (found == m_routinesByName.constEnd()) {
-        for (auto it = m_routinesByName.constBegin(); it != m_routinesByName.constEnd(); ++it)
-            if (SameNameAscii(it.key(), procedure)) {
-                found = it;
-                break;
-            }
-    }
+    // A name in other letter case: the first listed name that matches by the program's rule.
+    for (qsizetype i = 0; found == m_routinesByName.constEnd() && i < m_routineNames.size(); ++i)
+        if (SameNameLocale(m_routineNames[i], procedure))
+            found = m_routinesByName.constFind(m_routineNames[i]);
     if (found == m_routinesByName.constEnd())
         throw SkmError(QStringLiteral("Die Prozedur '%1' wurde nicht gefunden").arg(procedure));
     const Routine& routine = *found;
@@ -460,7 +479,8 @@ std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) 
     if (routine.hasResult) {
         const AdoTypeInfo type = resolveType(routine.resultType, -1);
         result.push_back({QStringLiteral("RETURN_VALUE"), type.adoType, 4,
-                          std::max(routine.resultLength, 0), 0, 0});
+                          std::max(routine.resultLength, 0), 0, 0,
+                          type.adoType == kCatchAllType ? routine.resultTypeName : QString()});
     }
     const auto arguments = m_parametersByOid.constFind(routine.oid);
     if (arguments != m_parametersByOid.constEnd())
@@ -480,6 +500,8 @@ void PgBackend::readParameters(PgQuery& query) {
         parameter.adoType = type.adoType;
         parameter.direction = DirectionOfMode(query.raw(row, 3)[0]);
         parameter.size = std::max(query.integer(row, 5), 0);
+        if (type.adoType == kCatchAllType)
+            parameter.typeName = query.text(row, 6);
         m_parametersByOid[query.text(row, 0)].push_back(std::move(parameter));
     }
 }

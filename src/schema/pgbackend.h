@@ -33,28 +33,42 @@ public:
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
 
-    // True once every relation's columns and indexes were read in one query on this opening.
-    bool catalogueLoaded() const { return m_relationsLoaded; }
+    // True once every relation's columns were read in one query on this opening (the index rows
+    // of every relation follow when the indexes of a second relation are asked for).
+    bool catalogueLoaded() const { return m_columns.loaded; }
 
 private:
-    struct Relation {
-        std::vector<CatalogueColumn> columns;
-        std::vector<CatalogueIndexRow> indexRows;
-    };
     struct Routine {
         QString oid;
         // A function whose non-void result is reported as a parameter of its own.
         bool hasResult = false;
         unsigned resultType = 0;
         int resultLength = 0;
+        QString resultTypeName;
+    };
+    // Rows of one catalogue kind (columns or index rows) per relation: the first read of a
+    // connection asks for one relation, the second reads every relation at once.
+    template <typename Row> struct RelationRows {
+        int reads = 0;
+        bool loaded = false;
+        QHash<QString, std::vector<Row>> byOid;
     };
 
-    const Relation& relation(const QString& table);
+    std::vector<CatalogueColumn> readColumnsOf(const QString& oid);
+    std::vector<CatalogueIndexRow> readIndexRowsOf(const QString& oid);
+    template <typename Row>
+    std::vector<Row> rowsOf(RelationRows<Row>& rows, const QString& table,
+                            std::vector<Row> (PgBackend::*readOne)(const QString&),
+                            void (PgBackend::*readAll)());
+    void loadAllColumns();
+    void loadAllIndexRows();
+    // The relation a name stands for: an exact match first, then the first relation in list
+    // order whose name matches by the program's name rule.
     QString findRelationOid(const QString& table);
-    void loadAllRelations();
+    void loadRelationList();
     void loadDomains();
-    void readColumns(PgQuery& query, QHash<QString, Relation>& relations);
-    void readIndexRows(PgQuery& query, QHash<QString, Relation>& relations);
+    void readColumns(PgQuery& query, QHash<QString, std::vector<CatalogueColumn>>& columns);
+    void readIndexRows(PgQuery& query, QHash<QString, std::vector<CatalogueIndexRow>>& rows);
     AdoTypeInfo resolveType(unsigned typeOid, int typeModifier) const;
 
     void loadRoutines();
@@ -66,11 +80,12 @@ private:
     bool m_domainsRead = false;
     QHash<unsigned, std::pair<unsigned, int>> m_domains; // domain -> (base type, modifier)
 
-    int m_relationReads = 0;
-    bool m_relationsLoaded = false;
-    QHash<QString, Relation> m_relationsByName;
-    Relation m_single;
-    std::optional<QString> m_singleName; // the relation m_single holds
+    // Every relation in list order, and the oid each name stands for (the first of its name).
+    bool m_relationListLoaded = false;
+    std::vector<std::pair<QString, QString>> m_relationList; // (oid, name)
+    QHash<QString, QString> m_oidByName;
+    RelationRows<CatalogueColumn> m_columns;
+    RelationRows<CatalogueIndexRow> m_indexRows;
 
     bool m_routinesLoaded = false;
     int m_parameterReads = 0;

@@ -7,10 +7,13 @@ namespace {
 enum PgType : unsigned {
     Bool = 16,
     Bytea = 17,
+    Char = 18,
+    Name = 19,
     Int8 = 20,
     Int2 = 21,
     Int4 = 23,
     Text = 25,
+    Oid = 26,
     Json = 114,
     Xml = 142,
     Float4 = 700,
@@ -23,6 +26,8 @@ enum PgType : unsigned {
     Timestamp = 1114,
     Timestamptz = 1184,
     Timetz = 1266,
+    Bit = 1560,
+    Varbit = 1562,
     Numeric = 1700,
     Uuid = 2950,
     Jsonb = 3802,
@@ -32,6 +37,14 @@ enum PgType : unsigned {
 qint64 CharacterLength(int typeModifier) {
     return typeModifier >= 4 ? typeModifier - 4 : 0;
 }
+
+// Length of bit(n)/varbit(n) in bits: the modifier is n itself; -1 is unlimited.
+qint64 BitLength(int typeModifier) {
+    return typeModifier > 0 ? typeModifier : 0;
+}
+
+// The longest name of the catalogue: NAMEDATALEN - 1 in every standard build.
+constexpr qint64 kNameLength = 63;
 
 } // namespace
 
@@ -95,6 +108,26 @@ AdoTypeInfo PgTypeToAdo(unsigned typeOid, int typeModifier) {
         break;
     case Uuid:
         info.adoType = 72;
+        break;
+    // Types that have a near counterpart in the type table.
+    case Char: // the one-byte "char" of the catalogue
+        info.adoType = 129;
+        info.definedSize = 1;
+        break;
+    case Name:
+        info.adoType = 200;
+        info.definedSize = kNameLength;
+        break;
+    case Oid:
+        info.adoType = 19;
+        break;
+    case Bit: // a bit string of fixed length, its size counted in bits
+        info.adoType = 128;
+        info.definedSize = BitLength(typeModifier);
+        break;
+    case Varbit:
+        info.adoType = 204;
+        info.definedSize = BitLength(typeModifier);
         break;
     case Json:
     case Jsonb:

@@ -9,6 +9,7 @@
 namespace skm {
 
 void ProcedureObject::readParameters(Connection* connection, const QString& procedureName) {
+    m_readFailure.reset();
     if (procedureName != m_procedureName) {
         m_parameters.clear();
         m_procedureName = procedureName;
@@ -21,8 +22,9 @@ void ProcedureObject::readParameters(Connection* connection, const QString& proc
     std::vector<CatalogueParameter> rows;
     try {
         rows = backend.parameters(procedureName);
-    } catch (const SkmError&) {
+    } catch (const SkmError& error) {
         // A provider that cannot describe the parameters leaves the list empty.
+        m_readFailure = error.message();
         return;
     }
     for (const CatalogueParameter& row : rows)

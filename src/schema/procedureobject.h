@@ -21,9 +21,12 @@ public:
     void readParameters(Connection* connection, const QString& procedureName);
     const QList<ParameterDescription>& parameters() const { return m_parameters; }
     const QString& procedureName() const { return m_procedureName; }
+    // The message of the provider failure that the last readParameters swallowed, if any.
+    const std::optional<QString>& readFailure() const { return m_readFailure; }
 
 private:
     QString m_procedureName;
+    std::optional<QString> m_readFailure;
     QList<ParameterDescription> m_parameters;
 };
 

@@ -26,6 +26,9 @@ struct CatalogueColumn {
     int numericScale = 0;
     // Empty when the backend does not expose the auto-increment property at all.
     std::optional<bool> autoIncrement;
+    // The database's own name of the type (the declared type on SQLite); compared when a type
+    // has no counterpart in the type table on either side (adVariant).
+    QString typeName;
 };
 
 struct CatalogueIndexRow {
@@ -44,6 +47,7 @@ struct CatalogueParameter {
     int size = 0;
     int precision = 0;
     int numericScale = 0;
+    QString typeName; // as for a column
 };
 
 // One backend per connection. Not thread-safe; used by one thread at a time. Every failure is
@@ -64,6 +68,10 @@ public:
     virtual std::vector<CatalogueIndexRow> indexRows(const QString& table) = 0;
     // Fails when the provider cannot describe the parameters.
     virtual std::vector<CatalogueParameter> parameters(const QString& procedure) = 0;
+
+    // Remarks for the compare log that the backend collected since the last call (how the
+    // database had to be opened, messages of the server), in German or as the server words them.
+    virtual QStringList takeNotices() { return {}; }
 };
 
 // Picks the backend by the Provider= entry of the connection string; fails with

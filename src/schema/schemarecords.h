@@ -13,6 +13,9 @@ struct FieldDescription {
     TFieldType DataType = TFieldType::ftUnknown;
     std::int32_t Size = 0;
     std::int32_t Precision = 0;
+    // The database's own type name, kept for ftVariant only: a type without a counterpart in the
+    // type table is told apart by its name.
+    QString TypeName;
 };
 
 // One index of an open table; Fields holds the key columns joined by ";".
@@ -32,6 +35,7 @@ struct ParameterDescription {
     std::int32_t Size = 0;
     std::uint8_t Precision = 0;
     std::uint8_t NumericScale = 0;
+    QString TypeName; // as for a field
 };
 
 } // namespace skm

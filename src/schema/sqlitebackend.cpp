@@ -4,11 +4,15 @@
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
+#include "schema/sqliteindexsql.h"
 #include "schema/sqlitetypemapping.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <sqlite3.h>
+#include <utility>
 
 namespace skm {
 namespace {
@@ -69,6 +73,7 @@ struct IndexRow {
     bool primaryKey = false;
     int position = 0;
     QString column;
+    bool expression = false; // an expression key: `column` is empty until its text is filled in
 };
 
 // An INTEGER PRIMARY KEY column of a rowid table aliases the rowid and counts up by itself.
@@ -89,6 +94,8 @@ std::vector<CatalogueColumn> MakeColumns(const std::vector<ColumnRow>& rows,
         column.definedSize = type.definedSize;
         column.precision = type.precision;
         column.numericScale = type.numericScale;
+        if (type.adoType == 12)
+            column.typeName = row.declaredType.trimmed();
         column.autoIncrement = keyColumns == 1 && !keyHasIndex && row.primaryKeyPosition > 0 &&
                                UpperAscii(row.declaredType.trimmed()) == u"INTEGER";
         columns.push_back(std::move(column));
@@ -113,6 +120,9 @@ std::vector<CatalogueIndexRow> MakeIndexRows(const std::vector<IndexRow>& rows) 
     return result;
 }
 
+// The column number that pragma_index_info gives an expression key.
+constexpr int kExpressionColumn = -2;
+
 IndexRow ReadIndexRow(const Statement& statement, int first) {
     IndexRow row;
     row.name = statement.text(first);
@@ -120,6 +130,7 @@ IndexRow ReadIndexRow(const Statement& statement, int first) {
     row.primaryKey = statement.text(first + 2) == u"pk";
     row.position = statement.integer(first + 3) + 1;
     row.column = statement.text(first + 4);
+    row.expression = statement.integer(first + 5) == kExpressionColumn;
     return row;
 }
 
@@ -127,16 +138,91 @@ constexpr const char* kAllColumnsSql =
     "SELECT m.name, p.name, p.type, p.pk FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
     "WHERE m.type IN ('table', 'view')";
 constexpr const char* kAllIndexRowsSql =
-    "SELECT m.name, il.name, il.\"unique\", il.origin, ii.seqno, ii.name "
+    "SELECT m.name, il.name, il.\"unique\", il.origin, ii.seqno, ii.name, ii.cid "
     "FROM sqlite_schema AS m, pragma_index_list(m.name) AS il, pragma_index_info(il.name) AS ii "
     "WHERE m.type = 'table'";
 constexpr const char* kTableColumnsSql = "SELECT name, type, pk FROM pragma_table_info(?1)";
 constexpr const char* kTableIndexRowsSql =
-    "SELECT il.name, il.\"unique\", il.origin, ii.seqno, ii.name "
+    "SELECT il.name, il.\"unique\", il.origin, ii.seqno, ii.name, ii.cid "
     "FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii";
+constexpr const char* kTableNamesSql =
+    "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY rowid";
+constexpr const char* kIndexSql =
+    "SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1";
 constexpr const char* kTableExistsSql =
     "SELECT 1 FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE "
     "UNION ALL SELECT 1 WHERE lower(?1) IN ('sqlite_schema', 'sqlite_master')";
+
+// SQLite reports no name for an expression key; its text is taken from the index's statement.
+void FillExpressions(sqlite3* db, std::vector<IndexRow>& rows) {
+    QString statementOf;
+    QStringList terms;
+    for (IndexRow& row : rows) {
+        if (!row.expression)
+            continue;
+        if (row.name != statementOf) {
+            Statement sql(db, kIndexSql);
+            sql.bind(1, row.name);
+            terms = sql.step() ? SqliteIndexKeyTerms(sql.text(0)) : QStringList();
+            statementOf = row.name;
+        }
+        row.column = terms.value(row.position - 1);
+    }
+}
+
+// The journal mode in the database header, and the WAL files beside the database.
+struct WalFiles {
+    bool walMode = false;
+    bool walExists = false;
+    bool shmExists = false;
+    qint64 walSize = 0;
+};
+
+WalFiles WalFilesOf(const QString& path) {
+    WalFiles files;
+    QFile database(path);
+    if (database.open(QIODevice::ReadOnly)) {
+        const QByteArray header = database.read(20);
+        // Read and write format version 2: write-ahead logging.
+        files.walMode = header.size() == 20 && header.startsWith("SQLite format 3") &&
+                        header[18] == 2 && header[19] == 2;
+    }
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    files.walExists = wal.exists();
+    files.walSize = wal.exists() ? wal.size() : 0;
+    files.shmExists = QFileInfo::exists(path + QStringLiteral("-shm"));
+    return files;
+}
+
+// Opens the database read-only and reads its schema once, so that a file that is no database
+// fails here and not in the middle of a compare. `immutable`: SQLite takes no lock and writes no
+// file, and sees only what the database file itself holds. Null with `failure` set when either
+// fails.
+sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
+    QByteArray name = path.toUtf8();
+    int flags = SQLITE_OPEN_READONLY;
+    if (immutable) {
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        failure = db ? SqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    try {
+        Statement probe(db, "SELECT count(*) FROM sqlite_schema");
+        probe.step();
+    } catch (const SkmError& error) {
+        failure = error.message();
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
 
 } // namespace
 
@@ -155,28 +241,34 @@ void SqliteBackend::open() {
     if (!QFileInfo(m_path).isFile())
         throw SkmError(
             QStringLiteral("Die SQLite-Datenbankdatei '%1' wurde nicht gefunden").arg(m_path));
-    sqlite3* db = nullptr;
-    const QByteArray path = m_path.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? SqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw SkmError(message + QStringLiteral(": ") + m_path);
+    const WalFiles wal = WalFilesOf(m_path);
+    // A WAL database is read without creating its -wal and -shm files: unless both are there
+    // already, it is opened immutable, and so it is when a read-only folder refuses them.
+    bool immutable = wal.walMode && !(wal.walExists && wal.shmExists);
+    QString failure;
+    sqlite3* db = immutable ? nullptr : OpenDatabase(m_path, false, failure);
+    if (!db && wal.walMode) {
+        immutable = true;
+        db = OpenDatabase(m_path, true, failure);
     }
-    sqlite3_busy_timeout(db, 5000);
-    // The file is only read when the first statement runs; a file that is no database fails
-    // here and not later in the middle of a compare.
-    try {
-        Statement probe(db, "SELECT count(*) FROM sqlite_schema");
-        probe.step();
-    } catch (const SkmError& error) {
-        sqlite3_close(db);
-        throw SkmError(error.message() + QStringLiteral(": ") + m_path);
-    }
+    if (!db)
+        throw SkmError(failure + QStringLiteral(": ") + m_path);
+    if (immutable && wal.walSize > 0)
+        m_notices.append(
+            QStringLiteral(
+                "Hinweis: Die Datenbank \"%1\" wurde unveränderlich geöffnet; Änderungen "
+                "in ihrer WAL-Datei, die noch nicht in die Datenbankdatei übernommen "
+                "sind, wurden nicht gelesen.")
+                .arg(m_path));
     m_db = db;
 }
 
+QStringList SqliteBackend::takeNotices() {
+    return std::exchange(m_notices, {});
+}
+
 void SqliteBackend::close() {
+    m_notices.clear();
     m_snapshots.clear();
     m_single = {};
     m_singleName.reset();
@@ -251,6 +343,8 @@ bool SqliteBackend::loadAllTables() {
         Statement indexes(m_db, kAllIndexRowsSql);
         while (indexes.step())
             indexRows[indexes.text(0)].push_back(ReadIndexRow(indexes, 1));
+        for (auto it = indexRows.begin(); it != indexRows.end(); ++it)
+            FillExpressions(m_db, it.value());
     } catch (const SkmError&) {
         // One broken view spoils the bulk read; such a database is read table by table.
         return false;
@@ -265,11 +359,22 @@ bool SqliteBackend::loadAllTables() {
     return true;
 }
 
-SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& table) {
+// SQLite matches table names without regard to the case of ASCII letters only; a name that
+// differs in the case of other letters is matched by the program's rule.
+QString SqliteBackend::resolveTableName(const QString& table) {
     Statement exists(m_db, kTableExistsSql);
     exists.bind(1, table);
-    if (!exists.step())
-        throw SkmError(QStringLiteral("no such table: %1").arg(table));
+    if (exists.step())
+        return table;
+    Statement names(m_db, kTableNamesSql);
+    while (names.step())
+        if (SameNameLocale(names.text(0), table))
+            return names.text(0);
+    throw SkmError(QStringLiteral("no such table: %1").arg(table));
+}
+
+SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& requested) {
+    const QString table = resolveTableName(requested);
 
     std::vector<ColumnRow> columnRows;
     Statement columns(m_db, kTableColumnsSql);
@@ -282,6 +387,7 @@ SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& table) {
     indexes.bind(1, table);
     while (indexes.step())
         indexRows.push_back(ReadIndexRow(indexes, 0));
+    FillExpressions(m_db, indexRows);
 
     TableSnapshot snapshot;
     snapshot.columns = MakeColumns(columnRows, indexRows);

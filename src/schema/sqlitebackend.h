@@ -10,9 +10,11 @@ struct sqlite3;
 namespace skm {
 
 // The embedded SQLite database named by "Data Source=". Opened read-only: a missing file is
-// an error and is never created. The first table read of a connection asks for that one table
-// (its fields and its indexes); from the second table on, all columns and index rows are read
-// in bulk once and served from there.
+// an error and is never created, and no file is written beside it (a WAL database whose -wal
+// and -shm files are not there is opened immutable; a notice says when that hid WAL content).
+// The first table read of a connection asks for that one table (its fields and its indexes);
+// from the second table on, all columns and index rows are read in bulk once and served from
+// there.
 class SqliteBackend final : public SchemaBackend {
 public:
     explicit SqliteBackend(const QString& connectionString);
@@ -28,6 +30,7 @@ public:
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     // SQLite has no stored procedures.
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    QStringList takeNotices() override;
 
     // True once the columns and index rows of all tables were read in bulk on this opening.
     bool catalogueLoaded() const { return m_bulkLoaded; }
@@ -40,7 +43,8 @@ private:
 
     const TableSnapshot& snapshot(const QString& table);
     bool loadAllTables();
-    TableSnapshot loadOneTable(const QString& table);
+    TableSnapshot loadOneTable(const QString& requested);
+    QString resolveTableName(const QString& table);
 
     QString m_path;
     sqlite3* m_db = nullptr;
@@ -49,6 +53,7 @@ private:
     QHash<QString, TableSnapshot> m_snapshots;
     TableSnapshot m_single;
     std::optional<QString> m_singleName; // the table m_single holds
+    QStringList m_notices;
 };
 
 } // namespace skm

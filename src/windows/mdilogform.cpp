@@ -1,5 +1,7 @@
 #include "windows/mdilogform.h"
 
+#include "compare/loglineformatter.h"
+
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -23,7 +25,12 @@ TMDILogForm::TMDILogForm(QWidget* parent) : QWidget(parent), m_memo(new QPlainTe
 
 void TMDILogForm::ShowLog(const QString& caption, const QStringList& lines) {
     setWindowTitle(caption);
-    m_memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // A line break inside a message starts a text line of its own, stamped like the line.
+    QStringList shown;
+    shown.reserve(lines.size());
+    for (const QString& line : lines)
+        shown.append(LogLineFormatter::DisplayLines(line));
+    m_memo->setPlainText(shown.join(QLatin1Char('\n')));
 }
 
 QStringList TMDILogForm::Lines() const {

@@ -126,6 +126,29 @@ TEST_F(CliPostgres, PasswordFromTheConnectionStringOrFromPgpassword) {
     EXPECT_EQ(ParseTsv(fromEnvironment.out).mid(1), ParseTsv(direct.out).mid(1));
 }
 
+// The index catalogue closed to the compare's role: the run fails where the indexes are read,
+// with the server's message and status 2, never "Keine Unterschiede gefunden."
+TEST(CliPostgresServer, UnreadableIndexCatalogueExitsWithTwo) {
+    const char* schema = "CREATE TABLE t (id integer PRIMARY KEY, name text);"
+                         "REVOKE SELECT ON pg_catalog.pg_index FROM PUBLIC;";
+    PgTestDatabase db1(QString::fromUtf8(schema));
+    PgTestDatabase db2(QString::fromUtf8(schema));
+    RunPgSql("postgres", "DROP ROLE IF EXISTS skm_cli_no_index");
+    RunPgSql("postgres", "CREATE ROLE skm_cli_no_index LOGIN");
+    const auto asRole = [](const PgTestDatabase& db) {
+        return db.connectionString().replace("User ID=postgres", "User ID=skm_cli_no_index");
+    };
+    const CliResult result = RunCli({"compare", asRole(db1), asRole(db2)});
+    EXPECT_EQ(result.exitCode, 2) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains("Keine Unterschiede gefunden."));
+    const QString line = SingleErrorLine(result);
+    EXPECT_TRUE(line.contains("pg_index")) << line.toStdString();
+
+    const CliResult withoutIndexes = RunCli({"compare", asRole(db1), asRole(db2), "--no-indexes"});
+    EXPECT_EQ(withoutIndexes.exitCode, 0) << withoutIndexes.err.toStdString();
+    RunPgSql("postgres", "DROP ROLE skm_cli_no_index");
+}
+
 TEST(CliPostgresServer, UnreachableServerExitsWithTwo) {
     const int port = FreeLocalPort();
     ASSERT_GT(port, 0);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace skm::test {
 namespace {
@@ -262,6 +263,109 @@ TEST(CliSqlite, DataLinkFileIsASource) {
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject report = ParseJson(result.out);
     EXPECT_EQ(report.value("title1").toString(), report.value("title2").toString());
+}
+
+// A view that cannot be read is never a clean result: the rows that were found are printed, the
+// view is named on standard error, the summary says how many objects were left out, status 2.
+TEST(CliSqlite, ObjectThatCannotBeReadMakesTheCompareIncomplete) {
+    const QString broken = QStringLiteral("CREATE TABLE base (x INT);"
+                                          "CREATE VIEW \"kaputt\nview\" AS SELECT x FROM base;"
+                                          "DROP TABLE base;");
+    const SqliteTestDatabase a(broken + QStringLiteral("CREATE TABLE t (id INTEGER, n TEXT);"));
+    const SqliteTestDatabase b(broken + QStringLiteral("CREATE TABLE t (id INTEGER);"));
+
+    const CliResult tsv = RunCli({"compare", a.path(), b.path(), "--format", "tsv"});
+    EXPECT_EQ(tsv.exitCode, 2);
+    EXPECT_EQ(ParseTsv(tsv.out).value(1),
+              (QStringList{"Fehler", "Tabelle", "t", "Feld", "n", "", "fehlt"}));
+    const CliResult table = RunCli({"compare", a.path(), b.path()});
+    EXPECT_EQ(table.exitCode, 2);
+    EXPECT_TRUE(table.out.endsWith(
+        "\n1 Unterschied gefunden. Vergleich unvollständig: 1 Objekt nicht verglichen.\n"))
+        << table.out.toStdString();
+    const QStringList errors = QString::fromUtf8(table.err).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(errors.size(), 1) << table.err.toStdString();
+    EXPECT_TRUE(errors[0].startsWith(
+        QStringLiteral("skemora-cli: nicht verglichen: Tabelle \"kaputt\\nview\": ")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("base"))) << errors[0].toStdString();
+
+    // Equal schemas with the same unreadable view: no row, and still not clean.
+    const SqliteTestDatabase c(broken);
+    const SqliteTestDatabase d(broken);
+    const CliResult json = RunCli({"compare", c.path(), d.path(), "--format", "json"});
+    EXPECT_EQ(json.exitCode, 2);
+    const QJsonObject report = ParseJson(json.out);
+    EXPECT_TRUE(JsonRows(report).isEmpty());
+    const QJsonArray notCompared = report.value("notCompared").toArray();
+    ASSERT_EQ(notCompared.size(), 1);
+    EXPECT_EQ(notCompared[0].toObject().value("name").toString(), QStringLiteral("kaputt\nview"));
+    EXPECT_EQ(notCompared[0].toObject().value("object").toString(), QStringLiteral("Tabelle"));
+}
+
+// A name that carries line breaks and a stamp cannot forge a line of --log: names show their
+// breaks escaped, and a failure line's own break starts a file line with the stamp.
+TEST(CliSqlite, LogFileLinesAllStartWithTheirStamp) {
+    const QString forged = QStringLiteral("v\r\n24.12.2001 09:05:07 : Vergleich beenden");
+    const QString schema = QStringLiteral("CREATE TABLE base (x INT);"
+                                          "CREATE VIEW \"%1\" AS SELECT x FROM base;"
+                                          "DROP TABLE base;")
+                               .arg(forged);
+    const SqliteTestDatabase a(schema);
+    const SqliteTestDatabase b(schema);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("compare.log");
+    const CliResult result = RunCli({"compare", a.path(), b.path(), "--log", log});
+    EXPECT_EQ(result.exitCode, 2);
+
+    const QStringList lines = QString::fromUtf8(ReadFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpression stamp(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d : )");
+    ASSERT_GT(lines.size(), 12);
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+    const QString shownName = QStringLiteral("v\\r\\n24.12.2001 09:05:07 : Vergleich beenden");
+    EXPECT_EQ(
+        lines.filter(QStringLiteral(" : Vergleiche Felder (1) in Tabelle ") + shownName).size(), 1);
+    // The failure line's second part: "Fehlertext: " with the stamp in front.
+    const QStringList texts = lines.filter(QStringLiteral(" : Fehlertext: "));
+    EXPECT_EQ(texts.size(), 4);
+    EXPECT_EQ(
+        lines
+            .filter(QRegularExpression(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d : Vergleich beenden$)"))
+            .size(),
+        1);
+}
+
+// A WAL database in a folder that the user may not write to opens, and the folder stays as it
+// was. The tests may run as root, whom permissions do not stop: then the compare runs as the
+// unprivileged user "nobody" (setpriv), for whom the folder is read-only.
+TEST(CliSqlite, WalDatabaseInAReadOnlyFolderOpens) {
+    const SqliteTestDatabase made(
+        QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE t (id INTEGER, name TEXT);"));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("nur-lesen");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + "/shop.db";
+    ASSERT_TRUE(QFile::copy(made.path(), path));
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readable));
+    ASSERT_TRUE(QFile::setPermissions(folder, readable | enterable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | enterable | QFile::WriteOwner));
+
+    QProcess process;
+    const QStringList arguments{"compare", path, path, "--format", "tsv"};
+    if (geteuid() == 0)
+        process.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                             "--", CliProgramPath()} +
+                                     arguments);
+    else
+        process.start(CliProgramPath(), arguments);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(ParseTsv(process.readAllStandardOutput()).size(), 1) << "header only";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"shop.db"});
+    QFile::setPermissions(folder, readable | enterable | QFile::WriteOwner);
 }
 
 // Sources that cannot be compared: exit status 2, one line, no output file, nothing created.

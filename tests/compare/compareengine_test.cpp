@@ -173,6 +173,18 @@ TEST(CompareEngine, FieldDifferences) {
         {"a INTEGER, b INTEGER, c INTEGER",
          "a INTEGER, c INTEGER, d INTEGER",
          {"b||fehlt", "d|fehlt|"}},
+        // Standard names and their aliases keep their lengths.
+        {"c CHARACTER VARYING(50)", "c CHARACTER VARYING(60)", {"c|Größe: 50|Größe: 60"}},
+        {"c VARCHAR2(50)", "c VARCHAR(60)", {"c|Größe: 50|Größe: 60"}},
+        {"c NATIVE CHARACTER(50)", "c NCHAR(60)", {"c|Größe: 50|Größe: 60"}},
+        {"c TEXT(50)", "c TEXT(60)", {"c|Größe: 50|Größe: 60"}},
+        {"c CHARACTER VARYING(50)", "c VARCHAR(50)", {}},
+        {"c INT8", "c BIGINT", {}},
+        {"c BOOL", "c BOOLEAN", {}},
+        {"c TIMESTAMP WITH TIME ZONE", "c TIMESTAMP(3)", {}},
+        // Types without a counterpart in the type table differ by their names.
+        {"c INTERVAL", "c INET", {"c|Typ: INTERVAL|Typ: INET"}},
+        {"c INTERVAL", "c interval", {}},
     };
     std::vector<SchemaCase> schemas;
     for (const Case& c : cases)
@@ -202,6 +214,14 @@ TEST(CompareEngine, IndexDifferences) {
         {"CREATE TABLE t (a INT); CREATE INDEX ix_1 ON t (a);",
          "CREATE TABLE t (a INT); CREATE INDEX ix_2 ON t (a);",
          {"t|Index|ix_1||fehlt", "t|Index|ix_2|fehlt|"}},
+        // Expression keys are named by their text, without ordering and collation.
+        {"CREATE TABLE t (a TEXT, b TEXT); CREATE INDEX ix_e ON t (lower(a));",
+         "CREATE TABLE t (a TEXT, b TEXT); CREATE INDEX ix_e ON t (upper(b));",
+         {"t|Index|ix_e|Fields: lower(a)|Fields: upper(b)"}},
+        {"CREATE TABLE t (a TEXT, b TEXT); CREATE INDEX ix_e ON t (a, substr(b, 1, 2) DESC);",
+         "CREATE TABLE t (a TEXT, b TEXT); CREATE INDEX ix_e ON t (a COLLATE NOCASE, "
+         "substr(b, 1, 2));",
+         {}},
     };
     ExpectRowsForEachCase(cases, CompareOptions(), QStringLiteral("Fehler|Tabelle|"));
 }
@@ -373,6 +393,11 @@ TEST(CompareEngine, TableThatCannotBeOpenedGivesOneLogLinePerComparison) {
     }
     EXPECT_EQ(RowTexts(sink.rows),
               Texts({"Fehler|Tabelle|base||||fehlt", "Fehler|Tabelle|other|||fehlt|"}));
+    // The run is incomplete: the view is named once, with the message of its first failure.
+    ASSERT_EQ(outcome.notCompared.size(), 1);
+    EXPECT_EQ(outcome.notCompared[0].objectKind, QStringLiteral("Tabelle"));
+    EXPECT_EQ(outcome.notCompared[0].name, QStringLiteral("v"));
+    EXPECT_EQ(prefix + outcome.notCompared[0].message, failures[0]);
 }
 
 TEST(CompareEngine, FailureDuringThePassesIsPassedOnAfterTheClosingSteps) {
@@ -430,6 +455,10 @@ TEST(CompareEngine, ParameterListsThatCannotBeReadGiveOneLineEach) {
         EXPECT_EQ(sink.messages(), expected);
         EXPECT_TRUE(sink.rows.empty());
         EXPECT_EQ(sink.maximum[3], 0);
+        // Both sides' failures name the procedure once; a swallowed provider failure too.
+        ASSERT_EQ(out.notCompared().size(), 1);
+        EXPECT_EQ(out.notCompared()[0].objectKind, QStringLiteral("Procedure"));
+        EXPECT_EQ(out.notCompared()[0].name, QStringLiteral("p"));
     }
 }
 
@@ -457,4 +486,16 @@ TEST(CompareEngine, EntriesBarCountsTheIndexesOfTheLastComparison) {
         // A table without indexes writes only the first line of the index comparison.
         EXPECT_EQ(sink.messages().filter(QStringLiteral("Vergleich Index ")).size(), 2 * c.entries);
     }
+}
+
+// Table names that differ in the case of letters beyond ASCII are the same table, in both
+// directions: SQLite itself folds ASCII letters only.
+TEST(CompareEngine, NamesDifferingInTheCaseOfUmlautsMeet) {
+    SqliteTestDatabase db1("CREATE TABLE \"ÄÖÜ\" (x INTEGER, \"Äpfel\" VARCHAR(5));");
+    SqliteTestDatabase db2("CREATE TABLE \"äöü\" (x INTEGER, \"äpfel\" VARCHAR(6));");
+    RecordingSink sink;
+    const CompareOutcome outcome = RunEngine(db1, db2, CompareOptions(), sink);
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished);
+    EXPECT_TRUE(outcome.notCompared.isEmpty());
+    EXPECT_EQ(RowTexts(sink.rows), Texts({"Fehler|Tabelle|ÄÖÜ|Feld|Äpfel|Größe: 5|Größe: 6"}));
 }

@@ -71,3 +71,26 @@ TEST(CompareLog, KeepsManyLinesWithUmlautsAndCarriageReturnsUnchanged) {
     EXPECT_EQ(log.LogLineCount(), written.size());
     EXPECT_EQ(copy, written);
 }
+
+TEST(LogLine, DisplayLinesStampEveryLineOfAMessage) {
+    struct Case {
+        const char* line;
+        std::vector<const char*> shown;
+    };
+    const std::vector<Case> cases = {
+        {"24.12.2001 09:05:07 : Vergleich starten", {"24.12.2001 09:05:07 : Vergleich starten"}},
+        {"24.12.2001 09:05:07 : ", {"24.12.2001 09:05:07 : "}},
+        {"24.12.2001 09:05:07 : Fehler \"t\" in V\rFehlertext: kaputt",
+         {"24.12.2001 09:05:07 : Fehler \"t\" in V", "24.12.2001 09:05:07 : Fehlertext: kaputt"}},
+        // A server message of several lines, each kind of line break once.
+        {"24.12.2001 09:05:07 : a\r\nb\nc\rd",
+         {"24.12.2001 09:05:07 : a", "24.12.2001 09:05:07 : b", "24.12.2001 09:05:07 : c",
+          "24.12.2001 09:05:07 : d"}},
+    };
+    for (const Case& c : cases) {
+        QStringList expected;
+        for (const char* line : c.shown)
+            expected.append(QString::fromUtf8(line));
+        EXPECT_EQ(LogLineFormatter::DisplayLines(QString::fromUtf8(c.line)), expected) << c.line;
+    }
+}

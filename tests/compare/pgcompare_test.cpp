@@ -7,6 +7,7 @@
 #include "recordingsink.h"
 #include "schema/connection.h"
 #include "schema/procedureobject.h"
+#include "sqlitetestdatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +192,208 @@ TEST(CompareEnginePg, TableNameListedTwiceIsComparedTwice) {
     EXPECT_EQ(sink.messages().count(QStringLiteral("Vergleiche Felder (1) in Tabelle t")), 2);
     EXPECT_EQ(sink.messages().count(QStringLiteral("Vergleiche Felder (2) in Tabelle t")), 1);
     EXPECT_TRUE(sink.rows.empty());
+}
+
+namespace {
+
+// A login role of the cluster for one test, dropped again with the object.
+class PgTestRole {
+public:
+    explicit PgTestRole(const QString& name) : m_name(name) {
+        skm::test::RunPgSql("postgres", QStringLiteral("DROP ROLE IF EXISTS %1").arg(name));
+        skm::test::RunPgSql("postgres", QStringLiteral("CREATE ROLE %1 LOGIN").arg(name));
+    }
+    ~PgTestRole() {
+        skm::test::RunPgSql("postgres", QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_name));
+    }
+    QString connectionString(const PgTestDatabase& db) const {
+        return db.connectionString().replace(QStringLiteral("User ID=postgres"),
+                                             QStringLiteral("User ID=") + m_name);
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+TEST(CompareEnginePg, UnreadableIndexCatalogueEndsTheRunAfterTheFields) {
+    // The index catalogue is closed to the compare's role in both scratch databases.
+    const QString schema =
+        QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY, name varchar(%1));"
+                       "REVOKE SELECT ON pg_catalog.pg_index FROM PUBLIC;");
+    PgTestDatabase db1(schema.arg(20));
+    PgTestDatabase db2(schema.arg(30));
+    const PgTestRole role(QStringLiteral("skm_no_index_reader"));
+    RecordingSink sink;
+    CompareOptions options;
+    options.CheckProcedures = false;
+    CompareEngine engine({role.connectionString(db1), QStringLiteral("PG 1")},
+                         {role.connectionString(db2), QStringLiteral("PG 2")}, options, sink);
+    const CompareOutcome outcome = engine.RunCompare();
+
+    // The fields were read and compared; the index comparison failed and ended the run.
+    EXPECT_EQ(RowTexts(sink.rows),
+              QStringList({QStringLiteral("Fehler|Tabelle|t|Feld|name|Größe: 20|Größe: 30")}));
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("pg_index")))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(sink.messages().filter(QStringLiteral("Fehler beim öffnen")).isEmpty());
+
+    // Without the index comparison the same role compares cleanly.
+    RecordingSink fieldsOnly;
+    options.CheckIndizes = false;
+    CompareEngine again({role.connectionString(db1), QStringLiteral("PG 1")},
+                        {role.connectionString(db2), QStringLiteral("PG 2")}, options, fieldsOnly);
+    EXPECT_EQ(again.RunCompare().status, CompareOutcome::Status::Finished);
+    EXPECT_EQ(fieldsOnly.rows.size(), 1u);
+}
+
+TEST(CompareEnginePg, LostConnectionIsNotReopenedSilently) {
+    const char* schema = "CREATE TABLE a (x integer); CREATE TABLE b (x integer);"
+                         "CREATE TABLE c (x integer);";
+    PgTestDatabase db1(schema);
+    PgTestDatabase db2(schema);
+    RecordingSink sink;
+    sink.onLogMessage = [&](const QString& message) {
+        // The server ends DB 2's session; the call returns when it has ended.
+        if (message == QStringLiteral("Vergleiche Felder (1) in Tabelle b"))
+            skm::test::RunPgSql("postgres",
+                                QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM "
+                                               "pg_stat_activity WHERE datname = '%1'")
+                                    .arg(db2.name()));
+    };
+    CompareOptions options;
+    options.CheckProcedures = false;
+    options.CheckIndizes = false;
+    const CompareOutcome outcome = RunEngine(db1, db2, options, sink);
+
+    // Every table read on DB 2 after the loss failed; none was read from a second session.
+    QStringList names;
+    for (const NotComparedObject& object : outcome.notCompared)
+        names.append(object.name);
+    EXPECT_EQ(names, QStringList({"b", "c", "a"})) << sink.messages().join(u'\n').toStdString();
+    ASSERT_EQ(outcome.notCompared.size(), 3);
+    EXPECT_EQ(outcome.notCompared[1].message,
+              QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
+    EXPECT_TRUE(sink.rows.empty());
+}
+
+TEST(CompareEnginePg, OverloadsMeetByTheirArgumentTypesNotByCreationOrder) {
+    // The same three overloads, created in opposite orders: their object ids run the other way.
+    const QStringList overloads = {
+        QStringLiteral("CREATE FUNCTION f(a text) RETURNS text LANGUAGE sql AS 'SELECT a';"),
+        QStringLiteral("CREATE FUNCTION f(a integer, b varchar(5)) RETURNS integer LANGUAGE sql "
+                       "AS 'SELECT a';"),
+        QStringLiteral("CREATE FUNCTION f(a bigint) RETURNS bigint LANGUAGE sql AS 'SELECT a';"),
+    };
+    PgTestDatabase db1(overloads.join(QString()));
+    PgTestDatabase db2(QStringList(overloads.rbegin(), overloads.rend()).join(QString()));
+    RecordingSink sink;
+    const CompareOutcome outcome = RunEngine(db1, db2, ProceduresOnly(), sink);
+    ASSERT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_EQ(RowTexts(sink.rows), QStringList());
+    EXPECT_EQ(sink.messages().filter(QStringLiteral("Vergleiche Procedure f;")).size(), 6);
+}
+
+TEST(CompareEnginePg, DumpRestoredCopyWithOverloadsComparesEqual) {
+    PgTestDatabase original(QStringLiteral(
+        "CREATE FUNCTION g(x uuid) RETURNS void LANGUAGE sql AS '';"
+        "CREATE FUNCTION g(x date, y numeric(9,2)) RETURNS date LANGUAGE sql AS 'SELECT x';"
+        "CREATE FUNCTION g() RETURNS integer LANGUAGE sql AS 'SELECT 1';"
+        "CREATE PROCEDURE g(x integer, INOUT y text) LANGUAGE sql AS 'SELECT 1';"
+        "CREATE TABLE t (id integer PRIMARY KEY, v varchar(9));"));
+    PgTestDatabase copy;
+    skm::test::CopyPgDatabase(original, copy);
+    RecordingSink sink;
+    const CompareOutcome outcome = RunEngine(original, copy, CompareOptions(), sink);
+    ASSERT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_EQ(RowTexts(sink.rows), QStringList());
+    EXPECT_TRUE(outcome.notCompared.isEmpty());
+    EXPECT_EQ(sink.messages().filter(QStringLiteral("Vergleiche Procedure g;")).size(), 8);
+}
+
+TEST(CompareEnginePg, TypesWithoutACounterpartDifferByTheirNames) {
+    struct Case {
+        const char* type1;
+        const char* type2;
+        const char* row; // cells 5 and 6, joined by "|"; empty for no row
+    };
+    const std::vector<Case> cases = {
+        {"integer[]", "text[]", "Typ: integer[]|Typ: text[]"},
+        {"integer[]", "integer[]", ""},
+        {"mood", "colour", "Typ: mood|Typ: colour"},
+        {"interval", "inet", "Typ: interval|Typ: inet"},
+        {"interval", "interval", ""},
+        {"bit(3)", "bit(4)", "Größe: 3|Größe: 4"},
+        {"bit varying(3)", "bit(3)",
+         "Typ: Variable Anzahl von Bytes (binäre Speicherung)|Typ: Feste Anzahl von Bytes (binäre "
+         "Speicherung)"},
+        {"int_list", "text_list", "Typ: int_list|Typ: text_list"},
+    };
+    const QString types =
+        QStringLiteral("CREATE TYPE mood AS ENUM ('sad'); CREATE TYPE colour AS ENUM ('red');"
+                       "CREATE DOMAIN int_list AS integer[]; CREATE DOMAIN text_list AS text[];");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type1) + " / " + c.type2);
+        PgTestDatabase db1(types + QStringLiteral("CREATE TABLE t (c %1);").arg(c.type1));
+        PgTestDatabase db2(types + QStringLiteral("CREATE TABLE t (c %1);").arg(c.type2));
+        RecordingSink sink;
+        CompareOptions options;
+        options.CheckProcedures = false;
+        RunEngine(db1, db2, options, sink);
+        const QString row = QString::fromUtf8(c.row);
+        EXPECT_EQ(RowTexts(sink.rows),
+                  row.isEmpty() ? QStringList()
+                                : QStringList{QStringLiteral("Fehler|Tabelle|t|Feld|c|") + row});
+    }
+}
+
+TEST(CompareEnginePg, NamesDifferingInTheCaseOfUmlautsMeetInBothDirections) {
+    PgTestDatabase db1("CREATE TABLE \"ÄÖÜ\" (x integer, \"Äpfel\" varchar(5));"
+                       "CREATE FUNCTION \"Prüfe\"(a integer) RETURNS void LANGUAGE sql AS '';");
+    PgTestDatabase db2("CREATE TABLE \"äöü\" (x integer, \"äpfel\" varchar(6));"
+                       "CREATE FUNCTION \"PRÜFE\"(a bigint) RETURNS void LANGUAGE sql AS '';");
+    RecordingSink sink;
+    const CompareOutcome outcome = RunEngine(db1, db2, CompareOptions(), sink);
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.notCompared.isEmpty());
+    EXPECT_EQ(RowTexts(sink.rows),
+              QStringList({QStringLiteral("Fehler|Tabelle|ÄÖÜ|Feld|Äpfel|Größe: 5|Größe: 6"),
+                           QStringLiteral("Fehler|Procedure|Prüfe|Parameter|a|Typ: "
+                                          "32-Bit-Integer-Feld|Typ: Large Integer-Feld")}));
+}
+
+// One DDL script run on SQLite and on PostgreSQL: a table of the common types compares equal.
+TEST(CompareEnginePg, OneScriptOnSqliteAndPostgresComparesEqual) {
+    const QString script = QStringLiteral(R"(
+        CREATE TABLE common_types (
+            c_smallint SMALLINT, c_int2 INT2, c_integer INTEGER, c_int INT, c_int4 INT4,
+            c_bigint BIGINT, c_int8 INT8, c_real REAL, c_double DOUBLE PRECISION, c_float FLOAT,
+            c_float4 FLOAT4, c_float8 FLOAT8, c_numeric NUMERIC(12,2), c_decimal DECIMAL(10,3),
+            c_dec DEC(5,1), c_numeric_free NUMERIC, c_char CHAR(10), c_character CHARACTER(3),
+            c_char_one CHAR, c_varchar VARCHAR(50), c_char_varying CHARACTER VARYING(40),
+            c_short_varying CHAR VARYING(30), c_varchar_free VARCHAR, c_text TEXT, c_bool BOOL,
+            c_boolean BOOLEAN, c_date DATE, c_time TIME, c_timetz TIME WITH TIME ZONE,
+            c_timestamp TIMESTAMP, c_timestamp_plain TIMESTAMP WITHOUT TIME ZONE,
+            c_timestamp_zone TIMESTAMP WITH TIME ZONE, c_timestamptz TIMESTAMPTZ,
+            c_timestamp3 TIMESTAMP(3), c_bytea BYTEA, c_uuid UUID, c_json JSON, c_jsonb JSONB,
+            c_xml XML, c_bit BIT(8), c_bit_varying BIT VARYING(16), c_interval INTERVAL,
+            c_inet INET
+        );
+        CREATE INDEX ix_common ON common_types (c_varchar, c_int);
+        CREATE UNIQUE INDEX ux_common ON common_types (c_uuid);
+        CREATE INDEX ix_lower ON common_types (lower(c_text));
+    )");
+    skm::test::SqliteTestDatabase sqlite(script);
+    PgTestDatabase postgres(script);
+    RecordingSink sink;
+    CompareEngine engine({sqlite.connectionString(), QStringLiteral("SQLite")},
+                         {postgres.connectionString(), QStringLiteral("PG")}, CompareOptions(),
+                         sink);
+    const CompareOutcome outcome = engine.RunCompare();
+    ASSERT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.notCompared.isEmpty());
+    EXPECT_EQ(RowTexts(sink.rows), QStringList());
+    EXPECT_EQ(sink.messages().filter(QStringLiteral("Vergleiche Feld ")).size(), 2 * 43);
 }

@@ -29,6 +29,8 @@ public:
     bool cancel = false;
     // A log message at which the sink itself fails, as an owner's failure during the passes.
     QString failAtMessage;
+    // Called with every log message (without its stamp), to change the world mid-run.
+    std::function<void(const QString&)> onLogMessage;
 
     void addResultRow(const ResultRow& row) override {
         rows.push_back(row);
@@ -38,6 +40,8 @@ public:
     void addLogLine(const QString& line) override {
         lines.append(line);
         events.append(QStringLiteral("log ") + line.mid(StampLength));
+        if (onLogMessage)
+            onLogMessage(line.mid(StampLength));
         if (!failAtMessage.isEmpty() && line.mid(StampLength) == failAtMessage)
             throw SkmError(QStringLiteral("Liste nicht lesbar: ") + failAtMessage);
     }

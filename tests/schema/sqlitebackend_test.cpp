@@ -8,7 +8,9 @@
 #include "sqlitetestdatabase.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,7 +43,10 @@ TEST(SqliteBackend, DeclaredTypesMapByTypeTableAndSizeRule) {
         c_bin BINARY(16), c_vbin VARBINARY(200), c_blob BLOB,
         c_uuid UUID, c_guid GUID, c_uid UNIQUEIDENTIFIER, c_none,
         c_aff_text VARYING CHARACTER(30), c_aff_real FLOATING, c_aff_num MONEY,
-        c_lower varchar(7)
+        c_lower varchar(7), c_cv CHARACTER VARYING(50), c_vc2 VARCHAR2(50),
+        c_native NATIVE CHARACTER(50), c_text50 TEXT(50), c_char_nolen CHAR, c_int8 INT8,
+        c_int2 INT2, c_bool_short BOOL, c_tstz TIMESTAMP WITH TIME ZONE, c_json JSON,
+        c_bytea BYTEA, c_bit BIT(3), c_interval INTERVAL
     );)");
     Connection connection(db.connectionString());
     TableObject table;
@@ -80,10 +85,24 @@ TEST(SqliteBackend, DeclaredTypesMapByTypeTableAndSizeRule) {
         {"c_guid", ftGuid, 38, 0},
         {"c_uid", ftGuid, 38, 0},
         {"c_none", ftVariant, 0, 0},
-        {"c_aff_text", ftMemo, 0, 0},
+        // A character type with a declared length keeps it.
+        {"c_aff_text", ftString, 30, 0},
         {"c_aff_real", ftFloat, 0, 0},
         {"c_aff_num", ftBCD, 0, 0},
         {"c_lower", ftString, 7, 0},
+        {"c_cv", ftString, 50, 0},
+        {"c_vc2", ftString, 50, 0},
+        {"c_native", ftWideString, 50, 0},
+        {"c_text50", ftString, 50, 0},
+        {"c_char_nolen", ftFixedChar, 1, 0},
+        {"c_int8", ftLargeint, 0, 0},
+        {"c_int2", ftSmallint, 0, 0},
+        {"c_bool_short", ftBoolean, 0, 0},
+        {"c_tstz", ftDateTime, 0, 0},
+        {"c_json", ftMemo, 0, 0},
+        {"c_bytea", ftBlob, 0, 0},
+        {"c_bit", ftBytes, 3, 0},
+        {"c_interval", ftVariant, 0, 0},
     };
     ExpectFields(table.fields(), cases);
     EXPECT_EQ(table.findField("C_VC")->Size, 50);
@@ -315,4 +334,58 @@ TEST(SqliteBackend, DataLinkFileNamesTheDatabase) {
     file.close();
     Connection connection("FILE NAME=" + udl);
     EXPECT_EQ(connection.listTableNames(false), QStringList{"linked"});
+}
+
+namespace {
+
+QStringList FilesBeside(const QString& path) {
+    return QDir(QFileInfo(path).path()).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList TablesAndNotices(const QString& connectionString, QStringList& notices) {
+    Connection connection(connectionString);
+    const QStringList tables = connection.listTableNames(false);
+    TableObject table;
+    table.open(connection, tables.value(0));
+    notices = connection.takeNotices();
+    return tables;
+}
+
+} // namespace
+
+// Reading a WAL database leaves its folder as it was: no -wal or -shm file is created.
+TEST(SqliteBackend, WalDatabaseIsReadWithoutFilesBesideIt) {
+    SqliteTestDatabase db("PRAGMA journal_mode=WAL; CREATE TABLE a (x INTEGER, y TEXT);");
+    ASSERT_EQ(FilesBeside(db.path()), QStringList{"test.db"});
+    const QByteArray before = FileHash(db.path());
+    QStringList notices;
+    EXPECT_EQ(TablesAndNotices(db.connectionString(), notices), QStringList{"a"});
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u'|').toStdString();
+    EXPECT_EQ(FilesBeside(db.path()), QStringList{"test.db"});
+    EXPECT_EQ(FileHash(db.path()), before);
+}
+
+// A writer that stopped without a checkpoint left content in the -wal file but no -shm file:
+// reading would have to create the -shm file, so the database is read immutable, without the
+// WAL content, and a notice says so.
+TEST(SqliteBackend, WalContentThatWouldNeedANewFileIsLeftOutWithANotice) {
+    SqliteTestDatabase db("PRAGMA journal_mode=WAL; CREATE TABLE a (x INTEGER);");
+    skm::test::WriteWithoutCheckpoint(db.path(), "CREATE TABLE b (y INTEGER);");
+    QFile::remove(db.path() + "-shm");
+    ASSERT_EQ(FilesBeside(db.path()), (QStringList{"test.db", "test.db-wal"}));
+    const QByteArray wal = FileHash(db.path() + "-wal");
+
+    QStringList notices;
+    EXPECT_EQ(TablesAndNotices(db.connectionString(), notices), QStringList{"a"});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("WAL-Datei")) << notices[0].toStdString();
+    EXPECT_EQ(FilesBeside(db.path()), (QStringList{"test.db", "test.db-wal"}));
+    EXPECT_EQ(FileHash(db.path() + "-wal"), wal);
+
+    // With both files there, as beside a database in use, the WAL content is read.
+    skm::test::WriteWithoutCheckpoint(db.path(), "CREATE TABLE c (z INTEGER);");
+    ASSERT_EQ(FilesBeside(db.path()), (QStringList{"test.db", "test.db-shm", "test.db-wal"}));
+    EXPECT_EQ(TablesAndNotices(db.connectionString(), notices), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(FilesBeside(db.path()), (QStringList{"test.db", "test.db-shm", "test.db-wal"}));
 }

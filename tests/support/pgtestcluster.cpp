@@ -3,8 +3,11 @@
 #include "schema/skmerror.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUuid>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace skm::test {
@@ -15,6 +18,22 @@ QString ConnInfo(const PgClusterInfo& cluster, const QString& database) {
         .arg(cluster.host)
         .arg(cluster.port)
         .arg(cluster.user, database);
+}
+
+// The programs of the newest installed PostgreSQL, as the cluster script picks them.
+QString PgProgram(const QString& name) {
+    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql"))
+                               .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    if (versions.isEmpty())
+        throw SkmError(QStringLiteral("PostgreSQL is not installed"));
+    return QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(versions.last(), name);
+}
+
+QStringList ClientArguments(const PgClusterInfo& cluster) {
+    return {QStringLiteral("-h"),          cluster.host,         QStringLiteral("-p"),
+            QString::number(cluster.port), QStringLiteral("-U"), cluster.user};
 }
 
 } // namespace
@@ -79,6 +98,26 @@ PgTestDatabase::~PgTestDatabase() {
     } catch (const SkmError&) {
         // The cluster is thrown away after the run anyway.
     }
+}
+
+void CopyPgDatabase(const PgTestDatabase& source, const PgTestDatabase& target) {
+    const PgClusterInfo cluster = ReadPgCluster();
+    QProcess dump;
+    QProcess restore;
+    dump.setStandardOutputProcess(&restore);
+    restore.start(PgProgram(QStringLiteral("psql")),
+                  ClientArguments(cluster) + QStringList{QStringLiteral("-qX"),
+                                                         QStringLiteral("-v"),
+                                                         QStringLiteral("ON_ERROR_STOP=1"),
+                                                         QStringLiteral("-d"), target.name()});
+    dump.start(PgProgram(QStringLiteral("pg_dump")),
+               ClientArguments(cluster) + QStringList{QStringLiteral("--no-owner"), source.name()});
+    const bool dumped = dump.waitForFinished(60000) && dump.exitCode() == 0;
+    const bool restored = restore.waitForFinished(60000) && restore.exitCode() == 0;
+    if (!dumped || !restored)
+        throw SkmError(QStringLiteral("copy of %1 failed: %2 %3")
+                           .arg(source.name(), QString::fromUtf8(dump.readAllStandardError()),
+                                QString::fromUtf8(restore.readAllStandardError())));
 }
 
 } // namespace skm::test

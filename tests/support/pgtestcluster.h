@@ -51,4 +51,8 @@ private:
     QString m_name;
 };
 
+// Copies a database as a user restores a backup: pg_dump of the installed PostgreSQL writes
+// `source` as SQL text, psql runs it in the empty `target`. Fails with the programs' messages.
+void CopyPgDatabase(const PgTestDatabase& source, const PgTestDatabase& target);
+
 } // namespace skm::test

@@ -22,6 +22,22 @@ SqliteTestDatabase::SqliteTestDatabase(const QString& sql)
         throw SkmError(message);
 }
 
+void WriteWithoutCheckpoint(const QString& path, const QString& sql) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw SkmError(QStringLiteral("cannot open ") + path);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw SkmError(message);
+}
+
 QString SqliteTestDatabase::connectionString() const {
     return QStringLiteral("Provider=SQLite;Data Source=") + m_path;
 }

@@ -23,4 +23,8 @@ private:
     QString m_path;
 };
 
+// Runs SQL on a WAL database and closes it the way a writer that stopped without a checkpoint
+// leaves it: the new content stays in the -wal file beside the database.
+void WriteWithoutCheckpoint(const QString& path, const QString& sql);
+
 } // namespace skm::test

@@ -29,6 +29,13 @@ void TMDILogFormTest::showsSnapshotAndIsDestroyedOnClose() {
     QCOMPARE(form->Lines(), lines.mid(0, 3));
     QCOMPARE(memo->document()->blockCount(), 3);
 
+    // A line break inside a message shows as a line of its own with the line's stamp.
+    form->ShowLog(QStringLiteral("Logfile"),
+                  {QStringLiteral("24.12.2001 09:05:09 : Fehler \"t\" in V\rFehlertext: kaputt")});
+    QCOMPARE(form->Lines(),
+             QStringList({QStringLiteral("24.12.2001 09:05:09 : Fehler \"t\" in V"),
+                          QStringLiteral("24.12.2001 09:05:09 : Fehlertext: kaputt")}));
+
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->close();
