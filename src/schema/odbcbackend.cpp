@@ -123,12 +123,29 @@ bool IsSystemSchema(const QString& schema) {
     return upper == u"PG_CATALOG" || upper == u"INFORMATION_SCHEMA" || upper == u"SYS";
 }
 
-// The key's columns and an index's columns as sets: drivers report them in different orders
-// (key sequence against index position).
-bool SameColumnSet(QStringList a, QStringList b) {
-    a.sort();
-    b.sort();
-    return a == b;
+// The unique index that stands for a primary key the driver does not name: the first one over
+// the key's columns, compared as sets, since drivers list the key by its sequence and an index
+// by its positions, not always in the same order.
+QString KeyIndexName(const std::vector<CatalogueIndexRow>& rows, QStringList keyColumns) {
+    if (keyColumns.isEmpty())
+        return {};
+    keyColumns.sort();
+    QStringList names;
+    QHash<QString, QStringList> columnsOfIndex;
+    for (const CatalogueIndexRow& row : rows) {
+        if (!row.unique)
+            continue;
+        if (!columnsOfIndex.contains(row.indexName))
+            names.append(row.indexName);
+        columnsOfIndex[row.indexName].append(row.columnName);
+    }
+    for (const QString& name : names) {
+        QStringList columns = columnsOfIndex[name];
+        columns.sort();
+        if (columns == keyColumns)
+            return name;
+    }
+    return {};
 }
 
 int DirectionOfColumnType(long columnType) {
@@ -412,18 +429,11 @@ std::vector<CatalogueIndexRow> OdbcBackend::indexRows(const QString& table) {
         row.columnName = statement.text(9);
         rows.push_back(std::move(row));
     }
-    // The primary key's index: by the key's name, or for a driver that names no key, the
-    // unique index over exactly the key columns.
-    QHash<QString, QStringList> columnsOfIndex;
-    for (const CatalogueIndexRow& row : rows)
-        columnsOfIndex[row.indexName].append(row.columnName);
-    for (CatalogueIndexRow& row : rows) {
-        if (!keyName.isEmpty())
-            row.primaryKey = row.indexName == keyName;
-        else
-            row.primaryKey = row.unique && !keyColumns.isEmpty() &&
-                             SameColumnSet(columnsOfIndex[row.indexName], keyColumns);
-    }
+    // The primary key's index: by the key's name, or for a driver that names no key, the unique
+    // index over the key columns.
+    const QString keyIndex = keyName.isEmpty() ? KeyIndexName(rows, keyColumns) : keyName;
+    for (CatalogueIndexRow& row : rows)
+        row.primaryKey = !keyIndex.isEmpty() && row.indexName == keyIndex;
     return rows;
 }
 

@@ -1,4 +1,5 @@
 #include "catalogchecks.h"
+#include "compare/compareengine.h"
 #include "gtestprinters.h"
 #include "odbctestconfig.h"
 #include "pgtestcluster.h"
@@ -133,4 +134,112 @@ TEST(OdbcBackend, ErrorsCarryTheDriverMessage) {
     EXPECT_EQ(
         ErrorOf([] { Connection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb").open(); }),
         "Der ODBC-Treiber 'MDBTools' ist nicht installiert");
+}
+
+namespace {
+
+QString SqliteOdbcString(const skm::test::SqliteTestDatabase& db) {
+    return QStringLiteral("Provider=MSDASQL;DRIVER={SQLite3};Database=") + db.path();
+}
+
+// Keeps the rows of a compare as texts, cells joined by "|".
+class RowSink final : public CompareSink {
+public:
+    QStringList rows;
+    void addResultRow(const ResultRow& row) override {
+        rows.append(QStringList(row.cells.begin(), row.cells.end()).join(u'|'));
+    }
+    void addLogLine(const QString&) override {}
+    void setProgressMaximum(Bar, int) override {}
+    void setProgressPosition(Bar, int) override {}
+    void advanceProgress(Bar) override {}
+};
+
+QStringList CompareRows(const QString& connectionString1, const QString& connectionString2) {
+    RowSink sink;
+    CompareEngine engine({connectionString1, QStringLiteral("DB 1")},
+                         {connectionString2, QStringLiteral("DB 2")}, CompareOptions(), sink);
+    const CompareOutcome outcome = engine.RunCompare();
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.notCompared.isEmpty());
+    return sink.rows;
+}
+
+} // namespace
+
+// psqlODBC lists an overloaded function once per argument list under one name: each gets a
+// number of its own by its argument types, with its own parameters, whatever the creation order.
+TEST(OdbcBackend, PsqlOdbcOverloadsAreNumberedByTheirArgumentTypes) {
+    skm::test::InstallOdbcTestConfig();
+    const QStringList overloads = {
+        QStringLiteral("CREATE FUNCTION h(a text) RETURNS text LANGUAGE sql AS 'SELECT a';"),
+        QStringLiteral("CREATE FUNCTION h(a integer, b integer) RETURNS integer LANGUAGE sql "
+                       "AS 'SELECT a';"),
+        QStringLiteral("CREATE FUNCTION h() RETURNS void LANGUAGE sql AS '';"),
+    };
+    skm::test::PgTestDatabase db1(overloads.join(QString()));
+    skm::test::PgTestDatabase db2(
+        QStringList(overloads.rbegin(), overloads.rend()).join(QString()));
+    for (const auto* db : {&db1, &db2}) {
+        Connection connection(PgOdbcString(*db, "PostgreSQL ANSI"));
+        EXPECT_EQ(connection.listProcedureNames(), (QStringList{"h;1", "h;2", "h;3"}));
+        using enum TParameterDirection;
+        ExpectParameters(connection, "h;1", {});
+        ExpectParameters(
+            connection, "h;2",
+            {{"", ftInteger, pdReturnValue}, {"a", ftInteger, pdInput}, {"b", ftInteger, pdInput}});
+        ExpectParameters(connection, "h;3", {{"", ftMemo, pdReturnValue}, {"a", ftMemo, pdInput}});
+    }
+    EXPECT_EQ(
+        CompareRows(PgOdbcString(db1, "PostgreSQL ANSI"), PgOdbcString(db2, "PostgreSQL ANSI")),
+        QStringList());
+
+    // The same numbers as the PostgreSQL provider gives, types that sort apart by name included.
+    skm::test::PgTestDatabase db3(
+        "CREATE FUNCTION k(a bigint) RETURNS void LANGUAGE sql AS '';"
+        "CREATE FUNCTION k(a integer) RETURNS void LANGUAGE sql AS '';"
+        "CREATE FUNCTION k(a smallint, b text) RETURNS void LANGUAGE sql AS '';");
+    using enum TParameterDirection;
+    for (const QString& connectionString :
+         {db3.connectionString(), PgOdbcString(db3, "PostgreSQL Unicode")}) {
+        Connection connection(connectionString);
+        EXPECT_EQ(connection.listProcedureNames(), (QStringList{"k;1", "k;2", "k;3"}));
+        ExpectParameters(connection, "k;1", {{"a", ftSmallint, pdInput}, {"b", ftMemo, pdInput}});
+        ExpectParameters(connection, "k;2", {{"a", ftInteger, pdInput}});
+        ExpectParameters(connection, "k;3", {{"a", ftLargeint, pdInput}});
+    }
+}
+
+// The auto-increment flag is read by the catalogue's own spelling of the table name.
+TEST(OdbcBackend, SqliteOdbcAutoIncrementWhateverTheCaseOfTheName) {
+    skm::test::InstallOdbcTestConfig();
+    const skm::test::SqliteTestDatabase lower(
+        "CREATE TABLE Orders (id INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT);");
+    const skm::test::SqliteTestDatabase upper(
+        "CREATE TABLE ORDERS (id INTEGER PRIMARY KEY AUTOINCREMENT, n TEXT);");
+    Connection connection(SqliteOdbcString(upper));
+    for (const char* name : {"ORDERS", "Orders", "orders"}) {
+        TableObject table;
+        table.open(connection, name);
+        EXPECT_EQ(table.fields().value(0).DataType, ftAutoInc) << name;
+    }
+    EXPECT_EQ(CompareRows(SqliteOdbcString(lower), SqliteOdbcString(upper)), QStringList());
+}
+
+// A key whose columns the driver lists in another order than the key's index still marks that
+// index primary.
+TEST(OdbcBackend, SqliteOdbcPrimaryKeyColumnsInAnotherOrder) {
+    skm::test::InstallOdbcTestConfig();
+    const skm::test::SqliteTestDatabase db(
+        "CREATE TABLE t (a INTEGER, b TEXT, c TEXT, PRIMARY KEY (b, a));"
+        "CREATE INDEX ix_ab ON t (a, b);");
+    Connection connection(SqliteOdbcString(db));
+    TableObject table;
+    table.open(connection, "t");
+    QStringList primary;
+    for (const QString& index : table.indexNames())
+        if (table.findIndex(index)->Options.contains(TIndexOption::ixPrimary))
+            primary.append(index + QStringLiteral(": ") + table.findIndex(index)->Fields);
+    EXPECT_EQ(primary, QStringList{"sqlite_autoindex_t_1: b;a"});
+    EXPECT_EQ(CompareRows(db.connectionString(), SqliteOdbcString(db)), QStringList());
 }
