@@ -31,8 +31,7 @@ TMDIChild* CreateTestedWindow(TMainForm& mainForm, const QString& connectionStri
     try {
         window->DatabaseConnection().open();
     } catch (const SkmError&) {
-        mainForm.Interaction().ShowError(
-            QStringLiteral("Fehlerhafte Auswahl.\rDas aktive Fenster wird geschlossen."));
+        mainForm.Interaction().ShowError(OpenFailedMessage);
         // Closing unregisters by identity, so no other window's node can go with it.
         window->close();
         delete sub;

@@ -13,6 +13,10 @@ class TMDIChild;
 // normal return. Any later failure (reading the catalogue names) is thrown on as SkmError with
 // its message; the window and its partly filled node stay. The window's caption and node text
 // are ConnectionTitle(connectionString); titles are not made unique. User-interface thread only.
+// The message shown for a connection that cannot be opened.
+inline const QString OpenFailedMessage =
+    QStringLiteral("Fehlerhafte Auswahl.\rDas aktive Fenster wird geschlossen.");
+
 TMDIChild* OpenConnectionWindow(TMainForm& mainForm, const QString& connectionString, bool ticked);
 
 // "Verbindung &erstellen": the connection editor on an empty string; a confirmed non-empty

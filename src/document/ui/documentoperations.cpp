@@ -76,6 +76,8 @@ private:
 
 // The stored connection string, with a password when the connection needs one: one the user
 // gave earlier in this run, or one asked for now when a first attempt fails for a password.
+// Empty when the first attempt failed for another reason (already reported): the connection is
+// not tried a second time, so an unreachable server is waited for once.
 QString ConnectionStringToOpen(TMainForm& mainForm, SessionPasswords& passwords,
                                const QString& stored, std::optional<QString>& asked) {
     if (HasConnectionPassword(stored) || !MayNeedPassword(stored))
@@ -87,8 +89,10 @@ QString ConnectionStringToOpen(TMainForm& mainForm, SessionPasswords& passwords,
         probe.open();
         return stored; // libpq's own means or an ODBC data source with stored credentials
     } catch (const SkmError& error) {
-        if (!IsPasswordFailure(error.message()))
-            return stored; // OpenConnectionWindow reports it
+        if (!IsPasswordFailure(error.message())) {
+            mainForm.Interaction().ShowError(OpenFailedMessage);
+            return QString();
+        }
     }
     asked = mainForm.Interaction().AskPassword(
         QStringLiteral("Skemora"), QStringLiteral("Passwort für ") + ConnectionTitle(stored));
@@ -100,6 +104,8 @@ TMDIChild* OpenDocumentConnection(TMainForm& mainForm, SessionPasswords& passwor
     std::optional<QString> asked;
     const QString toOpen =
         ConnectionStringToOpen(mainForm, passwords, connection.connectionString, asked);
+    if (toOpen.isEmpty())
+        return nullptr;
     TMDIChild* window = OpenConnectionWindow(mainForm, toOpen, connection.checked);
     // A password is kept only once it opened the connection.
     if (window && asked)

@@ -115,6 +115,7 @@ private slots:
     void titleCarriesDotsWhileComparesAreBuilt();
     void missingPasswordIsAskedOnceAndNeverSaved();
     void saveFailureKeepsThePreviousDocument();
+    void openActionAppendsTheExtensionAndOpensOnlyExistingFiles();
 
 private:
     std::unique_ptr<TMainForm> NewMainForm(const QStringList& arguments = {}) {
@@ -338,6 +339,16 @@ void DocumentWindowTest::failedConnectionSkipsOnlyItsCompares() {
     QCOMPARE(compares.size(), 1);
     QCOMPARE(compares.first()->SourceWindow1->ConnectionString(), dbB.connectionString());
     QCOMPARE(compares.first()->SourceWindow2->ConnectionString(), m_dbA->connectionString());
+
+    // A server that refuses is reported once, without a password question.
+    m_interaction->Clear();
+    const QString refused = DocumentPath(QStringLiteral("refused.skm"));
+    WriteFile(refused, DocumentText({QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1:1;"
+                                                    "Initial Catalog=x;User ID=u")},
+                                    {}, 0));
+    Open(refused);
+    QCOMPARE(m_interaction->MessageTexts(), QStringList{kNoConnection});
+    QVERIFY(m_interaction->PasswordPrompts().isEmpty());
 }
 
 void DocumentWindowTest::handEditedOptionsAreUsedAsStored() {
@@ -422,6 +433,21 @@ void DocumentWindowTest::saveFailureKeepsThePreviousDocument() {
              QStringList{QStringLiteral("nach %1 kann nicht geschrieben werden").arg(blocked)});
     QVERIFY(QFileInfo(blocked + QStringLiteral("/inhalt")).isDir());
     QCOMPARE(FileBytes(path), before);
+}
+
+void DocumentWindowTest::openActionAppendsTheExtensionAndOpensOnlyExistingFiles() {
+    const QString path = DocumentPath(QStringLiteral("bericht.skm"));
+    WriteFile(path, DocumentText({m_dbA->connectionString()}, {}, 0));
+    m_interaction->QueueFileName(DocumentPath(QStringLiteral("nicht-da")));
+    m_mainForm->FileOpen2->trigger();
+    QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 0);
+    m_interaction->QueueFileName(DocumentPath(QStringLiteral("bericht")));
+    m_mainForm->FileOpen2->trigger();
+    QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 1);
+    QCOMPARE(m_interaction->Requests().size(), 2);
+    QCOMPARE(m_interaction->Requests().at(0).fileRequest.filter,
+             QStringLiteral("Skemora-Dateien (*.skm)"));
+    QVERIFY(m_interaction->MessageTexts().isEmpty());
 }
 
 QTEST_MAIN(DocumentWindowTest)
