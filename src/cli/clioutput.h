@@ -2,6 +2,7 @@
 
 #include "cli/cliarguments.h"
 #include "cli/comparereport.h"
+#include "compare/compareoutcome.h"
 #include "compare/compareside.h"
 
 #include <QByteArray>
@@ -29,9 +30,12 @@ std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path);
 void CommitTargetFile(QSaveFile& file, const QByteArray& bytes);
 // Log lines as text, one per line.
 QByteArray LogFileText(const QStringList& lines);
-// Runs the engine; throws SkmError for a connection that cannot be opened or a run that could
-// not be finished.
-void RunCompareEngine(const CompareSide& db1, const CompareSide& db2, const CompareOptions& options,
-                      CompareSink& sink);
+// "skemora-cli: " and the message on one line.
+QByteArray ErrorLine(const QString& message);
+// Runs the engine and returns the objects that could not be read (the compare is incomplete
+// when there are any); throws SkmError for a connection that cannot be opened or a run that
+// could not be finished.
+QList<NotComparedObject> RunCompareEngine(const CompareSide& db1, const CompareSide& db2,
+                                          const CompareOptions& options, CompareSink& sink);
 
 } // namespace skm::cli

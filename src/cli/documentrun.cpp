@@ -3,6 +3,7 @@
 #include "cli/clicomparesink.h"
 #include "cli/clioutput.h"
 #include "cli/clirunner.h"
+#include "cli/notcompared.h"
 #include "cli/terminalprogress.h"
 #include "document/comparedocument.h"
 #include "document/connectionpassword.h"
@@ -134,8 +135,9 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
                 progress.emplace(errors, TerminalProgress::PassNames(options));
             CliCompareSink sink(progress ? &*progress : nullptr, logFile != nullptr);
             std::optional<SkmError> failure;
+            QList<NotComparedObject> notCompared;
             try {
-                RunCompareEngine(*db1, *db2, options, sink);
+                notCompared = RunCompareEngine(*db1, *db2, options, sink);
             } catch (const SkmError& error) {
                 failure = error;
             }
@@ -143,14 +145,18 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
             logLines += sink.logLines();
             if (failure)
                 throw *failure;
-            const CompareReport report{db1->title, db2->title, options, sink.rows()};
+            const CompareReport report{db1->title, db2->title, options, sink.rows(), notCompared};
             differences = differences || !report.rows.isEmpty();
             output.Add(report);
+            // An incomplete compare is never a clean result, whatever rows it found.
+            for (const NotComparedObject& object : notCompared)
+                WriteAll(errors, ErrorLine(QStringLiteral("Vergleich %1: ").arg(number) +
+                                           NotComparedMessage(object)));
+            failed = failed || !notCompared.isEmpty();
         } catch (const SkmError& error) {
             failed = true;
-            WriteAll(errors, (QStringLiteral("skemora-cli: Vergleich %1: ").arg(number) +
-                              OneLine(error.message()) + u'\n')
-                                 .toUtf8());
+            WriteAll(errors,
+                     ErrorLine(QStringLiteral("Vergleich %1: ").arg(number) + error.message()));
         }
     }
     if (logFile)

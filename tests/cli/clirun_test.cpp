@@ -170,6 +170,30 @@ TEST_F(CliRun, OneFailedCompareStillRunsTheOthers) {
     EXPECT_TRUE(SingleErrorLine(result).startsWith(QStringLiteral("skemora-cli: Vergleich 1: ")));
 }
 
+// A compare with an object that cannot be read is never clean: status 2 although the blocks of
+// both compares are printed and neither found a difference.
+TEST_F(CliRun, IncompleteCompareEndsWithStatusTwo) {
+    const QString broken = QStringLiteral("CREATE TABLE base (x INT);"
+                                          "CREATE VIEW kaputt AS SELECT x FROM base;"
+                                          "DROP TABLE base;");
+    const SqliteTestDatabase a(broken);
+    const SqliteTestDatabase b(broken);
+    const QString path = m_dir.filePath(QStringLiteral("kaputt.skm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Skemora]\nSKM-Version=SKM.1\n[Database1]\nConnectionString=" +
+               a.connectionString().toUtf8() +
+               "\n[Database2]\nConnectionString=" + b.connectionString().toUtf8() +
+               "\n[Config]\nDBs=2\nCompares=1\n[Compare1]\nDB1=1\nDB2=2\n");
+    file.close();
+    const CliResult result = RunCli({"run", path, "--format", "tsv"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(CaptionLines(result.out).size(), 1);
+    EXPECT_TRUE(SingleErrorLine(result).startsWith(
+        QStringLiteral("skemora-cli: Vergleich 1: nicht verglichen: Tabelle \"kaputt\"")))
+        << result.err.toStdString();
+}
+
 TEST_F(CliRun, PasswordComesFromTheEnvironmentOnly) {
     QString stored = m_pg.connectionString();
     stored.replace(stored.indexOf(QStringLiteral("User ID=")), stored.size(),
