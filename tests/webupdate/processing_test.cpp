@@ -104,6 +104,11 @@ TEST_F(Processing, OnlyAnEmptyFileListReportsNewVersionAndFinishes) {
     EXPECT_EQ(reports.at(4).text, QStringLiteral("New version found : "));
 }
 
+TEST_F(Processing, ControlFileThatIsNoIniTextCountsAsNew) {
+    run(QString::fromLatin1("\x01\x02 kein INI\n=\n[\n"));
+    EXPECT_EQ(numbers(), (QList<int>{918, 921, 915, 926, 929, 948, 949}));
+}
+
 TEST_F(Processing, UnsignedOrTamperedControlFileIsRefusedBeforeAnything) {
     publish(QStringLiteral("a.bin"), "a");
     const QString control = QStringLiteral("[action]\nmsg=Hallo\nrunbefore=/bin/true\n[files]\n"

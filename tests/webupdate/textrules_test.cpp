@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,31 @@ TEST(StatusMessages, TextsAndCodes) {
     EXPECT_EQ(StatusMessage(944).number, 0); // there is no 944
     EXPECT_EQ(StatusText(909) + QStringLiteral("a.exe"),
               QStringLiteral("Download update file : a.exe"));
+}
+
+TEST(RememberedValues, StoredPerUserOnlyWithKeySectionAndSave) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TWebUpdate update;
+    const QDate first(1980, 1, 1);
+    // No key and section: nothing read or written.
+    update.LastURLEntry.Save = true;
+    update.WriteLastDate(QDate(2026, 1, 2));
+    update.WriteLastURL(QStringLiteral("http://127.0.0.1/a.inf"));
+    EXPECT_FALSE(QFileInfo::exists(config.filePath(QStringLiteral("skemora/webupdate.ini"))));
+    EXPECT_EQ(update.ReadLastDate(), first);
+    // Key and section without Save: the date is read, nothing is written, no address read.
+    update.LastURLEntry = {true, QStringLiteral("K"), QStringLiteral("S")};
+    update.WriteLastDate(QDate(2026, 1, 2));
+    update.WriteLastURL(QStringLiteral("http://127.0.0.1/a.inf"));
+    update.LastURLEntry.Save = false;
+    EXPECT_EQ(update.ReadLastDate(), QDate(2026, 1, 2));
+    EXPECT_EQ(update.ReadLastURL(), QString());
+    update.WriteLastDate(QDate(2027, 1, 1));
+    EXPECT_EQ(update.ReadLastDate(), QDate(2026, 1, 2));
+    update.LastURLEntry.Save = true;
+    EXPECT_EQ(update.ReadLastURL(), QStringLiteral("http://127.0.0.1/a.inf"));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(TargetConfinement, InsideTheRootsOnly) {
