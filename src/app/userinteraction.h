@@ -22,6 +22,9 @@ struct FileDialogRequest {
     QString directory;
     QString filter;
     QString defaultSuffix; // appended by the save dialog when the name has no extension
+    // Open dialog only: the chosen file need not exist; the dialog then asks whether to create
+    // it. Its folder must exist, and a write-protected file or folder is refused.
+    bool createPrompt = false;
 };
 
 // Every user interaction that blocks until the user answers goes through this interface, so

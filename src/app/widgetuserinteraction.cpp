@@ -1,5 +1,6 @@
 #include "app/widgetuserinteraction.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -62,8 +63,38 @@ MessageAnswer WidgetUserInteraction::ShowMessage(const QString& caption, const Q
 }
 
 QString WidgetUserInteraction::OpenFileName(const FileDialogRequest& request) {
-    return QFileDialog::getOpenFileName(m_parent, request.caption, request.directory,
-                                        request.filter);
+    if (!request.createPrompt)
+        return QFileDialog::getOpenFileName(m_parent, request.caption, request.directory,
+                                            request.filter);
+    QFileDialog dialog(m_parent, request.caption, request.directory, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().constFirst();
+        if (AcceptChosenFile(chosen))
+            return chosen;
+    }
+    return {};
+}
+
+bool WidgetUserInteraction::AcceptChosenFile(const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    const QString name = QDir::toNativeSeparators(file.absoluteFilePath());
+    if (!folder.isDir()) {
+        ShowMessage(InfoCaption, QStringLiteral("Der Ordner von %1 existiert nicht.").arg(name),
+                    MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    if (file.exists() ? !file.isWritable() || file.isDir() : !folder.isWritable()) {
+        ShowMessage(InfoCaption, QStringLiteral("%1 ist schreibgeschützt.").arg(name),
+                    MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    return file.exists() ||
+           AskYesNo(InfoCaption,
+                    QStringLiteral("%1\nDie Datei existiert nicht. Soll sie erstellt werden?")
+                        .arg(name));
 }
 
 QString WidgetUserInteraction::SaveFileName(const FileDialogRequest& request) {

@@ -19,6 +19,9 @@ public:
     std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
 
 private:
+    // The checks of an open dialog with createPrompt; false sends the user back to the dialog.
+    bool AcceptChosenFile(const QString& path);
+
     QPointer<QWidget> m_parent;
 };
 

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -17,6 +19,7 @@ private slots:
     void messageBoxes_data();
     void messageBoxes();
     void cancelledFileDialogGivesEmptyPath();
+    void openDialogWithCreatePromptAsksForANewFile();
 };
 
 namespace {
@@ -112,6 +115,40 @@ void WidgetUserInteractionTest::cancelledFileDialogGivesEmptyPath() {
     request.defaultSuffix = QStringLiteral("skm");
     QCOMPARE(interaction.SaveFileName(request), QString());
     QCOMPARE(caption, QStringLiteral("Speichern unter"));
+}
+
+void WidgetUserInteractionTest::openDialogWithCreatePromptAsksForANewFile() {
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("neu.htm"));
+    WidgetUserInteraction interaction;
+    // First answer No to the question (back to the dialog), then choose again and answer Yes.
+    QStringList questions;
+    int dialogs = 0;
+    std::function<void(bool)> step = [&](bool yes) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        ++dialogs;
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QTimer::singleShot(0, [&, yes] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            questions << box->text();
+            if (!yes)
+                QTimer::singleShot(0, [&] { step(true); });
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the name
+    };
+    QTimer::singleShot(0, [&] { step(false); });
+    FileDialogRequest request;
+    request.filter = QStringLiteral("HTML-Dateien (*.htm);;HTML-Dateien (*.html)");
+    request.createPrompt = true;
+    QCOMPARE(interaction.OpenFileName(request), chosen);
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(questions.size(), 2);
+    QVERIFY(questions[0].contains(QStringLiteral("Soll sie erstellt werden?")));
+    QVERIFY(!QFileInfo::exists(chosen)); // the dialog only chooses
 }
 
 QTEST_MAIN(WidgetUserInteractionTest)

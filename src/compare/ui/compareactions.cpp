@@ -17,7 +17,11 @@ void ExtraCompareExecute(TMainForm& mainForm) {
     dialog->show();
 }
 
-void FilePrintOnLogWindow(TMainForm& mainForm) {
+void FilePrint1Execute(TMainForm& mainForm) {
+    if (auto* compare = qobject_cast<TMDICompWin*>(mainForm.ActiveMdiChild())) {
+        compare->PrintResult();
+        return;
+    }
     const MdiChildInfo* info = TMainForm::ChildInfo(mainForm.ActiveMdiChild());
     if (info == nullptr || info->kind() != ChildKind::Log)
         return;
@@ -39,6 +43,11 @@ void ExtrasLogfileExecute(TMainForm& mainForm) {
     mainForm.AddMdiChild(log)->showMaximized();
 }
 
+void ExtrasExportExecute(TMainForm& mainForm, const QString& actionName) {
+    if (auto* compare = qobject_cast<TMDICompWin*>(mainForm.ActiveMdiChild()))
+        compare->ExportResult(actionName);
+}
+
 void InstallCompareActions(TMainForm& mainForm) {
     TMainForm* form = &mainForm;
     QObject::connect(mainForm.ExtraCompare, &QAction::triggered, form,
@@ -46,7 +55,11 @@ void InstallCompareActions(TMainForm& mainForm) {
     QObject::connect(mainForm.ExtrasLogfile, &QAction::triggered, form,
                      [form] { ExtrasLogfileExecute(*form); });
     QObject::connect(mainForm.FilePrint1, &QAction::triggered, form,
-                     [form] { FilePrintOnLogWindow(*form); });
+                     [form] { FilePrint1Execute(*form); });
+    for (QAction* action : {mainForm.ExtrasExport, mainForm.ExtrasExportXLS,
+                            mainForm.ExtrasExportDOC, mainForm.ExtrasExportHTML})
+        QObject::connect(action, &QAction::triggered, form,
+                         [form, action] { ExtrasExportExecute(*form, action->objectName()); });
 }
 
 } // namespace skm

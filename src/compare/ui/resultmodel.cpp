@@ -14,6 +14,10 @@ ResultRow ResultModel::rowAt(int row) const {
     return row >= 0 && row < resultCount() ? resultRow(row) : ResultRow{};
 }
 
+ResultTable ResultModel::Table() const {
+    return MakeResultTable(ResultHeader(m_caption1, m_caption2), m_rows);
+}
+
 void ResultModel::appendRows(const std::vector<ResultRow>& rows) {
     if (rows.empty())
         return;

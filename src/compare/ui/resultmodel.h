@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/resultrow.h"
+#include "compare/resulttable.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     const ResultRow& resultRow(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     // The row at a grid position: a result row, or the empty row of an empty result.
     ResultRow rowAt(int row) const;
+
+    // The grid's header and rows in their current order, as export and print take them.
+    ResultTable Table() const;
 
     void appendRows(const std::vector<ResultRow>& rows);
     // Headers of columns 5 and 6: the captions of the two compared connections.

@@ -2,16 +2,25 @@
 
 #include "app/tmainform.h"
 #include "compare/backgroundcompare.h"
+#include "compare/exportformat.h"
+#include "compare/printlayout.h"
 #include "compare/ui/comparegrid.h"
 #include "compare/ui/compareprogresspanel.h"
 #include "compare/ui/conninfobar.h"
+#include "compare/ui/printpreview.h"
 #include "compare/ui/resultmodel.h"
+#include "compare/ui/resultprinter.h"
 #include "schema/connectiondescription.h"
 #include "schema/skmerror.h"
 #include "windows/tmdichild.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QLocale>
 #include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -25,12 +34,27 @@ CompareSide SideOf(const TMDIChild* window) {
     return {window->ConnectionString(), window->windowTitle()};
 }
 
+// The hourglass while an export or a printout is being made.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QString TodayText() {
+    return PrintDateText(QDate::currentDate(),
+                         DateSeparatorOf(QLocale::system().dateFormat(QLocale::ShortFormat)));
+}
+
 } // namespace
 
 TMDICompWin::TMDICompWin(TMainForm* mainForm, QWidget* parent)
     : QWidget(parent), m_mainForm(mainForm), m_connInfo(new ConnInfoBar(this)),
       m_dummyToolWindow(new QFrame(this)), m_grid(new CompareGrid(this)),
-      m_statusPanel(new CompareProgressPanel(this)) {
+      m_statusPanel(new CompareProgressPanel(this)),
+      m_printPreview(std::make_unique<PrintPreviewDialogRunner>(this)) {
     setObjectName(QStringLiteral("TMDICompWin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untergeordnetes MDI"));
@@ -63,7 +87,9 @@ TMDICompWin::~TMDICompWin() = default;
 
 void TMDICompWin::RunCompare() {
     m_cancelRequested = false;
-    BackgroundCompare run(SideOf(SourceWindow1), SideOf(SourceWindow2), Options, *this);
+    m_side1 = SideOf(SourceWindow1);
+    m_side2 = SideOf(SourceWindow2);
+    BackgroundCompare run(m_side1, m_side2, Options, *this);
     m_run = &run;
     const CompareOutcome outcome = run.Run();
     m_run = nullptr;
@@ -82,6 +108,59 @@ void TMDICompWin::CancelCompare() {
 
 void TMDICompWin::FitConnectionInfo() {
     m_connInfo->FitConnectionInfo();
+}
+
+void TMDICompWin::ExportResult(const QString& actionName) {
+    if (m_mainForm == nullptr)
+        return;
+    UserInteraction& interaction = m_mainForm->Interaction();
+    const ExportFormat format = ExportFormatOfAction(actionName);
+    FileDialogRequest request;
+    request.filter = ExportFilter(format);
+    request.createPrompt = true;
+    const QString fileName = interaction.OpenFileName(request);
+    if (fileName.isEmpty() || format == ExportFormat::None)
+        return;
+    try {
+        BusyCursor busy;
+        WriteExportFile(fileName, ExportBytes(format, m_grid->resultModel()->Table()));
+    } catch (const SkmError& error) {
+        interaction.ShowError(error.message());
+    }
+}
+
+void TMDICompWin::BuildPrintTitle() {
+    m_printTitle = PrintTitleLines(m_side1.title, m_side1.connectionString, m_side2.title,
+                                   m_side2.connectionString);
+}
+
+void TMDICompWin::SetPrintPreview(std::unique_ptr<PrintPreview> preview) {
+    m_printPreview = std::move(preview);
+}
+
+void TMDICompWin::PrintResult() {
+    BuildPrintTitle();
+    const ResultTable table = m_grid->resultModel()->Table();
+    const ResultPrinter printout(table, m_printTitle, TodayText());
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    if (m_pageLayout)
+        printer.setPageLayout(*m_pageLayout);
+    else
+        printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(QString());
+    QString failure;
+    const auto paint = [&](QPrinter& target) {
+        try {
+            BusyCursor busy;
+            printout.Print(target);
+        } catch (const SkmError& error) {
+            failure = error.message();
+        }
+    };
+    if (m_printPreview->Exec(printer, paint))
+        m_pageLayout = printer.pageLayout();
+    if (!failure.isEmpty() && m_mainForm != nullptr)
+        m_mainForm->Interaction().ShowError(failure);
 }
 
 void TMDICompWin::closeEvent(QCloseEvent* event) {

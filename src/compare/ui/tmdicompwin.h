@@ -3,10 +3,15 @@
 #include "app/mdichildinfo.h"
 #include "compare/comparelog.h"
 #include "compare/compareoptions.h"
+#include "compare/compareside.h"
 #include "compare/comparesink.h"
 
+#include <QPageLayout>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 namespace skm {
 
@@ -14,6 +19,7 @@ class BackgroundCompare;
 class CompareGrid;
 class CompareProgressPanel;
 class ConnInfoBar;
+class PrintPreview;
 class TMainForm;
 class TMDIChild;
 
@@ -41,6 +47,20 @@ public:
     // Asks a running compare to stop at its next progress step.
     void CancelCompare();
     void FitConnectionInfo();
+
+    // Export of the grid in its current order (main window export actions): a file dialog with
+    // the filter of the action, then the format of the action written under the name exactly
+    // as chosen. Ctrl+E ("ExtrasExport") shows the dialog without filter and writes nothing.
+    // Failures are shown as error messages.
+    void ExportResult(const QString& actionName);
+    // Builds the title, shows the print settings dialog with its preview and prints the whole
+    // grid from there. The page set-up chosen stays for the next print of this window.
+    void PrintResult();
+    // Replaces the print title by the eight lines of the two compared connections.
+    void BuildPrintTitle();
+    const QStringList& PrintTitle() const { return m_printTitle; }
+    // The print settings dialog; tests put a printer into a PDF in its place.
+    void SetPrintPreview(std::unique_ptr<PrintPreview> preview);
 
     bool IsRunning() const { return m_run != nullptr; }
     bool CancelRequested() const { return m_cancelRequested; }
@@ -92,6 +112,11 @@ private:
     int m_resultCount = 0;
     bool m_cancelRequested = false;
     BackgroundCompare* m_run = nullptr;
+    CompareSide m_side1;
+    CompareSide m_side2;
+    QStringList m_printTitle;
+    std::optional<QPageLayout> m_pageLayout; // after the first print: the set-up chosen
+    std::unique_ptr<PrintPreview> m_printPreview;
 };
 
 } // namespace skm
