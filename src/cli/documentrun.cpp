@@ -5,6 +5,9 @@
 #include "cli/clirunner.h"
 #include "cli/notcompared.h"
 #include "cli/terminalprogress.h"
+#include "compare/docxexport.h"
+#include "compare/htmlexport.h"
+#include "compare/xlsxexport.h"
 #include "document/comparedocument.h"
 #include "document/connectionpassword.h"
 #include "document/inifileio.h"
@@ -17,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <deque>
 #include <optional>
 #include <unistd.h>
 
@@ -63,17 +67,29 @@ QString CompareCaption(const CompareReport& report) {
     return QStringLiteral("Vergleich ") + report.title1 + QStringLiteral(" mit ") + report.title2;
 }
 
-// The output of all compares: blocks for table and tsv, one JSON array for json.
+// The output of all compares: blocks for table and tsv, one JSON array for json, one table
+// (html, docx) or sheet (xlsx) per compare, titled with its caption.
 class DocumentOutput {
 public:
     explicit DocumentOutput(OutputFormat format) : m_format(format) {}
 
     void Add(const CompareReport& report) {
-        if (m_format == OutputFormat::Json) {
+        switch (m_format) {
+        case OutputFormat::Json: {
             QJsonObject object = QJsonDocument::fromJson(FormatReport(m_format, report)).object();
             object.insert(QStringLiteral("caption"), CompareCaption(report));
             m_array.append(object);
             return;
+        }
+        case OutputFormat::Html:
+        case OutputFormat::Xlsx:
+        case OutputFormat::Docx:
+            m_tables.push_back(ReportTable(report));
+            m_titles.append(CompareCaption(report));
+            return;
+        case OutputFormat::Table:
+        case OutputFormat::Tsv:
+            break;
         }
         if (!m_blocks.isEmpty())
             m_blocks += '\n';
@@ -81,8 +97,22 @@ public:
     }
 
     QByteArray Bytes() const {
-        if (m_format == OutputFormat::Json)
+        std::vector<ExportPart> parts;
+        for (std::size_t i = 0; i < m_tables.size(); ++i)
+            parts.push_back({m_titles.at(static_cast<qsizetype>(i)), &m_tables[i]});
+        switch (m_format) {
+        case OutputFormat::Json:
             return QJsonDocument(m_array).toJson(QJsonDocument::Indented);
+        case OutputFormat::Html:
+            return HtmlExport(parts);
+        case OutputFormat::Xlsx:
+            return XlsxExport(parts);
+        case OutputFormat::Docx:
+            return DocxExport(parts);
+        case OutputFormat::Table:
+        case OutputFormat::Tsv:
+            break;
+        }
         return m_blocks;
     }
 
@@ -90,16 +120,13 @@ private:
     OutputFormat m_format;
     QByteArray m_blocks;
     QJsonArray m_array;
+    std::deque<ResultTable> m_tables; // stable addresses for the export parts
+    QStringList m_titles;
 };
 
 } // namespace
 
 int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
-    const OutputFormat format = arguments.format;
-    if (format != OutputFormat::Table && format != OutputFormat::Tsv &&
-        format != OutputFormat::Json)
-        throw SkmError(QStringLiteral("run gibt table, tsv oder json aus; html, xlsx und docx "
-                                      "schreibt compare."));
     const IniFile document = ReadUsableDocument(arguments.document);
     const int compareCount = DocumentCompareCount(document);
     if (arguments.only > compareCount)

@@ -2,6 +2,7 @@
 // PostgreSQL cluster.
 #include "cliprocess.h"
 #include "gtestprinters.h"
+#include "officereader.h"
 #include "pgtestcluster.h"
 #include "schema/connectiondescription.h"
 #include "sqlitetestdatabase.h"
@@ -90,6 +91,41 @@ TEST_F(CliRun, RunsEveryCompareInOrderWithItsStoredOptions) {
         RunCli({"compare", m_pg.connectionString(), m_sqlite.connectionString(), "--format", "tsv",
                 "--no-procedures"});
     EXPECT_EQ(ParseTsv(compared.out), last);
+}
+
+TEST_F(CliRun, ExportFormatsHoldOneTableOrSheetPerCompare) {
+    const QString document = WriteDocument();
+    const QList<QStringList> second =
+        ParseTsv(RunCli({"compare", m_pg.connectionString(), m_sqlite.connectionString(),
+                         "--format", "tsv", "--no-procedures"})
+                     .out);
+    ASSERT_GT(second.size(), 1);
+
+    const QString xlsx = m_dir.filePath(QStringLiteral("alle.xlsx"));
+    EXPECT_EQ(RunCli({"run", document, "--output", xlsx}).exitCode, 1);
+    const QJsonObject workbook = ReadOfficeFile(xlsx);
+    const QJsonArray sheets = workbook[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0][QStringLiteral("name")].toString(), Caption(true).left(31));
+    EXPECT_EQ(SheetRows(workbook, 1), second);
+
+    const QString docx = m_dir.filePath(QStringLiteral("alle.docx"));
+    EXPECT_EQ(RunCli({"run", document, "--format", "docx", "--output", docx}).exitCode, 1);
+    const QJsonObject read = ReadOfficeFile(docx);
+    ASSERT_EQ(read[QStringLiteral("tables")].toArray().size(), 2);
+    EXPECT_EQ(DocumentTableRows(read, 1), second);
+    const QJsonArray paragraphs = read[QStringLiteral("paragraphs")].toArray();
+    EXPECT_TRUE(paragraphs.contains(QJsonValue(Caption(true))));
+    EXPECT_TRUE(paragraphs.contains(QJsonValue(Caption(false))));
+
+    const CliResult html = RunCli({"run", document, "--format", "html"});
+    EXPECT_EQ(html.exitCode, 1);
+    EXPECT_EQ(html.out.count("</table><p>\r\n"), 2);
+    EXPECT_TRUE(html.out.startsWith("\xEF\xBB\xBF<table"));
+
+    const CliResult refused = RunCli({"run", document, "--format", "xlsx"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(SingleErrorLine(refused).contains(QStringLiteral("braucht --output")));
 }
 
 TEST_F(CliRun, CommandLineOptionsOverrideTheStoredOnes) {
