@@ -48,12 +48,16 @@ class LoadingState {
 public:
     explicit LoadingState(TMainForm& mainForm)
         : m_mainForm(&mainForm), m_title(QApplication::applicationDisplayName()) {
+        if (m_title.isEmpty())
+            m_title = QApplication::applicationName();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         mainForm.SetDocumentLoading(true);
     }
     ~LoadingState() {
         QApplication::restoreOverrideCursor();
-        SetApplicationTitle(m_title);
+        // A display name that was never set (it reads as the application name) is shown as
+        // nothing; an empty one keeps it that way.
+        SetApplicationTitle(m_title == QApplication::applicationName() ? QString() : m_title);
         if (m_mainForm)
             m_mainForm->SetDocumentLoading(false);
     }

@@ -90,10 +90,10 @@ void TConfig::CreateUpdatePage() {
     edtProxyPassWd->setObjectName(QStringLiteral("edtProxyPassWd"));
     edtProxyPassWd->setEchoMode(QLineEdit::Password);
     form->addRow(lbPrPass, edtProxyPassWd);
-    lbKeyringNote = new QLabel(QStringLiteral("Kein Schlüsselbund erreichbar: das Passwort gilt "
-                                              "nur bis zum Programmende."));
+    // Two fixed lines: a wrapping label would not get its height in the dialog's layout.
+    lbKeyringNote = new QLabel(QStringLiteral("Kein Schlüsselbund erreichbar:\ndas Passwort "
+                                              "gilt nur bis zum Programmende."));
     lbKeyringNote->setObjectName(QStringLiteral("lbKeyringNote"));
-    lbKeyringNote->setWordWrap(true);
     form->addRow(lbKeyringNote);
     for (QWidget* field : {static_cast<QWidget*>(edtProxyName), static_cast<QWidget*>(edtProxyUser),
                            static_cast<QWidget*>(edtProxyPassWd)})

@@ -384,6 +384,15 @@ void DocumentWindowTest::titleCarriesDotsWhileComparesAreBuilt() {
     QCOMPARE(titles, (QStringList{QStringLiteral("Skemora.."), QStringLiteral("Skemora")}));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Skemora"));
     QVERIFY(!m_mainForm->DocumentLoading());
+
+    // The application title of a program that never set a display name: the dots appear with
+    // the application name and go again with it.
+    QApplication::setApplicationDisplayName(QString());
+    titles.clear();
+    Open(path);
+    const QString name = QApplication::applicationName();
+    QCOMPARE(titles, (QStringList{name + QStringLiteral(".."), name}));
+    QCOMPARE(QApplication::applicationDisplayName(), QString());
 }
 
 void DocumentWindowTest::missingPasswordIsAskedOnceAndNeverSaved() {
