@@ -1,7 +1,7 @@
 #include "app/tmainform.h"
 #include "compare/ui/compareactions.h"
+#include "document/keychainsecretstore.h"
 #include "document/ui/documentactions.h"
-#include "document/ui/keychainsecretstore.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/programicon.h"
 

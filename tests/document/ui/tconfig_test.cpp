@@ -1,8 +1,8 @@
 // The settings dialog TConfig on a real SKM.ini in a temporary folder.
 #include "app/tmainform.h"
 #include "document/documenttyperegistration.h"
+#include "document/keychainsecretstore.h"
 #include "document/ui/documentactions.h"
-#include "document/ui/keychainsecretstore.h"
 #include "document/ui/tconfig.h"
 #include "memorysecretstore.h"
 #include "recordinginteraction.h"

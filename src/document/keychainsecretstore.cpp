@@ -1,4 +1,4 @@
-#include "document/ui/keychainsecretstore.h"
+#include "document/keychainsecretstore.h"
 
 #include <QEventLoop>
 #include <QTimer>
