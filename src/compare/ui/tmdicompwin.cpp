@@ -17,11 +17,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QEventLoop>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace skm {
@@ -123,10 +125,42 @@ void TMDICompWin::ExportResult(const QString& actionName) {
         return;
     try {
         BusyCursor busy;
-        WriteExportFile(fileName, ExportBytes(format, m_grid->resultModel()->Table()));
+        WriteExportFile(fileName, ExportInBackground(format));
     } catch (const SkmError& error) {
         interaction.ShowError(error.message());
     }
+}
+
+QByteArray TMDICompWin::ExportInBackground(ExportFormat format) {
+    // A large grid takes seconds to write: the file is built on a worker thread from a copy of
+    // the grid while this thread keeps painting. User input waits until the file is built, and
+    // the main window counts as busy, so that neither the grid nor the windows change meanwhile.
+    const ResultTable table = m_grid->resultModel()->Table();
+    QByteArray bytes;
+    std::optional<SkmError> failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            bytes = ExportBytes(format, table);
+        } catch (const SkmError& error) {
+            failure = error;
+        } catch (const std::exception& error) {
+            failure = SkmError(QString::fromLocal8Bit(error.what()));
+        }
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    m_exporting = true;
+    if (m_mainForm != nullptr)
+        m_mainForm->SetCompareRunning(true);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    m_exporting = false;
+    if (m_mainForm != nullptr)
+        m_mainForm->SetCompareRunning(false);
+    if (failure)
+        throw *failure;
+    return bytes;
 }
 
 void TMDICompWin::BuildPrintTitle() {
@@ -164,6 +198,11 @@ void TMDICompWin::PrintResult() {
 }
 
 void TMDICompWin::closeEvent(QCloseEvent* event) {
+    if (m_exporting) {
+        // The export reads this window's grid until it has ended.
+        event->ignore();
+        return;
+    }
     if (m_run != nullptr) {
         // The run still writes into this window: stop it first, RunCompare closes afterwards.
         CancelCompare();

@@ -5,6 +5,7 @@
 #include "compare/compareoptions.h"
 #include "compare/compareside.h"
 #include "compare/comparesink.h"
+#include "compare/exportformat.h"
 
 #include <QPageLayout>
 #include <QPointer>
@@ -85,6 +86,7 @@ protected:
 
 private:
     void DummyToolWindowMouseUp();
+    QByteArray ExportInBackground(ExportFormat format);
     void CloseWindow();
 
     // CompareSink, called on this thread by the run.
@@ -111,6 +113,7 @@ private:
     CompareLog m_log;
     int m_resultCount = 0;
     bool m_cancelRequested = false;
+    bool m_exporting = false;
     BackgroundCompare* m_run = nullptr;
     CompareSide m_side1;
     CompareSide m_side2;

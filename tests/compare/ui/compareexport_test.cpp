@@ -102,6 +102,7 @@ private slots:
     void cleanup();
 
     void exportActionsAskWithTheirFilterAndWriteTheGridInItsOrder();
+    void windowsWaitWhileTheFileIsBuilt();
     void genericExportAndCancelWriteNothing();
     void exportFailureIsShownAsError();
     void printoutShowsTitleHeaderAndFooterOnEveryPage();
@@ -211,6 +212,28 @@ void CompareExportTest::exportActionsAskWithTheirFilterAndWriteTheGridInItsOrder
     QVERIFY(QFile::copy(target("ergebnis.doc"), docx));
     QCOMPARE(skm::test::DocumentTableRows(ReadOfficeFile(docx)), expected);
     QVERIFY(m_interaction->MessageTexts().isEmpty());
+}
+
+void CompareExportTest::windowsWaitWhileTheFileIsBuilt() {
+    TMDICompWin* window = RunCompare(*m_db1, *m_db2);
+    QVERIFY(window);
+    bool busySeen = false;
+    bool closeRefused = false;
+    QAction* html = m_mainForm->ExtrasExportHTML;
+    connect(html, &QAction::changed, this, [&] {
+        if (html->isEnabled() || busySeen)
+            return;
+        busySeen = m_mainForm->CompareRunning() && !m_mainForm->FilePrint1->isEnabled();
+        closeRefused = !window->parentWidget()->close();
+    });
+    m_interaction->QueueFileName(target("r.xlsx"));
+    m_mainForm->ExtrasExportXLS->trigger();
+    QVERIFY(busySeen);
+    QVERIFY(closeRefused);
+    QVERIFY(!m_mainForm->CompareRunning());
+    QVERIFY(html->isEnabled());
+    QVERIFY(QFileInfo(target("r.xlsx")).size() > 0);
+    QVERIFY(window->parentWidget()->close()); // afterwards the window closes again
 }
 
 void CompareExportTest::genericExportAndCancelWriteNothing() {
