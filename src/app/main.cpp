@@ -2,6 +2,7 @@
 #include "compare/ui/compareactions.h"
 #include "document/keychainsecretstore.h"
 #include "document/ui/documentactions.h"
+#include "webupdate/ui/tsearchupdate.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/programicon.h"
 
@@ -20,8 +21,9 @@ int main(int argc, char* argv[]) {
     // The desktop registration of the document type joins with the shell integration.
     skm::InstallDocumentActions(mainForm, skm::SettingsLocation::ForThisProgram(),
                                 std::make_unique<skm::KeychainSecretStore>(), nullptr);
-    // The hidden update search window and the single-instance server join here with their
-    // own issues.
+    // The hidden update search window: "nach &Updates suchen" and the start-up search.
+    skm::InstallUpdateSearch(mainForm, skm::SettingsLocation::ForThisProgram());
+    // The single-instance server joins here with its own issue.
     mainForm.show();
     return app.exec();
 }

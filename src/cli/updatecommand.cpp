@@ -6,6 +6,7 @@
 #include "webupdate/desktoplauncher.h"
 #include "webupdate/twebupdate.h"
 #include "webupdate/updateinteraction.h"
+#include "webupdate/updaterinstallation.h"
 
 #include <QEventLoop>
 #include <atomic>
@@ -98,26 +99,6 @@ public:
 private:
     LineWriter& m_out;
     bool m_dryRun;
-};
-
-// Extraction, expansion and the restart through the updater are not part of the command line
-// front end yet: a cabinet is kept (947), a compressed file stays as fetched, a restart request
-// is reported.
-class ReportingInstallation : public UpdateInstallation {
-public:
-    explicit ReportingInstallation(LineWriter& out) : m_out(out) {}
-
-    int ExtractCabinet(const QString&, const QString&) override { return -1; }
-    void ExpandLZFile(const QString&) override {}
-    void RestartApplication(const QString& appName, const QString& appComps, bool) override {
-        m_out.line(QStringLiteral("Neustart angefordert: %1 %2 (das Installieren übernimmt der "
-                                  "Updater)")
-                       .arg(appName, appComps)
-                       .trimmed());
-    }
-
-private:
-    LineWriter& m_out;
 };
 
 // Counts the update files of a run and notes failures from the status reports.
@@ -228,7 +209,7 @@ int UpdateCommand::run(const QStringList& arguments) {
     Configure(update, parsed);
     HeadlessInteraction interaction(out, parsed);
     HeadlessLauncher launcher(out, parsed.dryRun);
-    ReportingInstallation installation(out);
+    UpdaterInstallation installation;
     update.Interaction = &interaction;
     update.Launcher = &launcher;
     update.Installation = &installation;
@@ -247,6 +228,15 @@ int UpdateCommand::run(const QStringList& arguments) {
         ++listed;
         out.line(QStringLiteral("Würde holen: %1 -> %2").arg(url, target));
     };
+    // A restart request starts the updater, which installs once this command has ended and
+    // starts the program the control file names.
+    update.OnAppRestart = [&](TWebUpdate& sender, bool& allow) {
+        allow = !parsed.dryRun;
+        if (allow)
+            out.line(QStringLiteral("Der Updater installiert nach dem Ende dieses Befehls: %1")
+                         .arg(sender.AppComps()));
+    };
+    update.OnAppDoClose = [](TWebUpdate&) {};
     QEventLoop loop;
     update.OnThreadUpdateDone = [&](TWebUpdate&) { loop.quit(); };
     update.StartThreadUpdate();

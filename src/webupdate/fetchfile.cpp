@@ -1,5 +1,6 @@
 // The transfer of single files: network (HTTP, HTTPS, FTP) and file mode, each through a
 // temporary "WUPD" file that is checked against its signature before it is put in place.
+#include "schema/skmerror.h"
 #include "webupdate/minisignverifier.h"
 #include "webupdate/nooverwritemove.h"
 #include "webupdate/prefixconversion.h"
@@ -184,7 +185,8 @@ TWebUpdate::FetchOutcome TWebUpdate::fetchChecked(const QString& source, const Q
     }
     if (!acceptSignature(source, temporary))
         return FetchOutcome::SignatureRefused;
-    keepFetchedFile(temporary, localTarget, compressed);
+    if (!keepFetchedFile(temporary, localTarget, compressed))
+        return FetchOutcome::Failed;
     return received ? FetchOutcome::Transferred : FetchOutcome::Failed;
 }
 
@@ -196,8 +198,14 @@ bool TWebUpdate::keepFetchedFile(const QString& temporary, const QString& localT
     const bool cabinet = UpdateType == TWebUpdateType::fileUpdate
                              ? localTarget.toUpper().contains(QLatin1String(".CAB"))
                              : QFileInfo(localTarget).suffix().toUpper() == u"CAB";
-    if (compressed && !cabinet && Installation)
-        Installation->ExpandLZFile(localTarget);
+    if (compressed && !cabinet && Installation) {
+        try {
+            Installation->ExpandLZFile(localTarget);
+        } catch (const SkmError& error) {
+            DoStatusText(error.message(), 2, 0);
+            return false;
+        }
+    }
     return true;
 }
 

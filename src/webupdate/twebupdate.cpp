@@ -9,6 +9,7 @@
 #include "webupdate/updatestatus.h"
 #include "webupdate/updatetexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,8 +67,20 @@ void TWebUpdate::ThreadDone() {
 }
 
 void TWebUpdate::RestartApplication() {
-    if (Installation)
-        Installation->RestartApplication(m_appName, m_appComps, m_silentRestart);
+    bool allow = true;
+    if (OnAppRestart)
+        OnAppRestart(*this, allow);
+    else if (!m_silentRestart)
+        allow = Interaction && Interaction->ConfirmRestart(StatusText(911));
+    if (!allow || !Installation)
+        return;
+    QString error;
+    if (const int errorNumber = Installation->StartUpdater(m_appName, m_appComps, error))
+        DoStatus(950, error, 9, errorNumber);
+    if (OnAppDoClose)
+        OnAppDoClose(*this);
+    else
+        QCoreApplication::quit();
 }
 
 void TWebUpdate::DoStatus(int number, const QString& argument, int statuscode, int errcode) {

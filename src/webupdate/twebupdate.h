@@ -168,7 +168,9 @@ public slots:
     // Runs on the object's thread after the worker has ended.
     void ThreadDone();
 
-protected:
+    // The restart: allowed by OnAppRestart, or by the user (911) unless SilentRestart; then
+    // the updater is started (950 when that fails) and the program ends (OnAppDoClose, or
+    // the application quits). Runs on the user-interface thread.
     virtual void RestartApplication();
 
 private:

@@ -22,6 +22,8 @@ public:
     // A confirmation before a download ("Download update file : name", "Download update
     // files ?"); true for Yes.
     virtual bool ConfirmDownload(const QString& text) = 0;
+    // The question before the program ends for the updater (911), Yes and No; true for Yes.
+    virtual bool ConfirmRestart(const QString& text) { return ConfirmDownload(text); }
     // The what's-new window with its text; true when accepted.
     virtual bool ShowWhatsNew(const QString& caption, const QString& text, const QString& okButton,
                               const QString& cancelButton) = 0;
@@ -40,19 +42,21 @@ public:
     virtual void OpenAddress(const QString& address) = 0;
 };
 
-// The installation side of an update: CAB extraction, LZ expansion and the restart through the
-// updater. Without one, a cabinet fails to extract (947, kept), a compressed file stays as it
-// was fetched and a restart request goes unanswered.
+// The installation side of an update: CAB extraction, LZ expansion and the start of the updater.
+// Without one, a cabinet fails to extract (947, kept), a compressed file stays as it was fetched
+// and a restart request goes unanswered. UpdaterInstallation is the real one.
 class UpdateInstallation {
 public:
     virtual ~UpdateInstallation() = default;
     // 0 on success, -1 on failure; the cabinet itself is not deleted here.
     virtual int ExtractCabinet(const QString& cabinet, const QString& targetDirectory) = 0;
-    // Expands an LZ-compressed file in place of its compressed form; other files stay.
+    // Expands an LZ-compressed file in place of its compressed form; other files stay. Throws
+    // SkmError for a corrupt file, which then stays as it was.
     virtual void ExpandLZFile(const QString& path) = 0;
-    // Called on the user-interface thread after a run that left a restart request.
-    virtual void RestartApplication(const QString& appName, const QString& appComps,
-                                    bool silentRestart) = 0;
+    // Writes the updater out and starts it for this process with the restart command and the
+    // components; called on the user-interface thread after the restart was allowed. 0 on
+    // success, otherwise the error number with its text in `error`.
+    virtual int StartUpdater(const QString& appName, const QString& appComps, QString& error) = 0;
 };
 
 } // namespace skm

@@ -3,11 +3,13 @@
 #include "cliprocess.h"
 #include "updatetestservers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace skm::test {
@@ -171,6 +173,41 @@ TEST_F(CliUpdate, HelpAndUnknownSwitches) {
     result = update({QStringLiteral("--force")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, QByteArray("skemora-cli: Unbekanntes Argument \"--force\" für update\n"));
+}
+
+TEST_F(CliUpdate, ARestartRequestReplacesTheProgramThroughTheUpdaterAndStartsTheNewBuild) {
+    const QString program = m_work.filePath(QStringLiteral("probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_PROBE_V1), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile newBuild(QStringLiteral(UPDATE_PROBE_V2));
+    ASSERT_TRUE(newBuild.open(QIODevice::ReadOnly));
+    const QByteArray newBytes = newBuild.readAll();
+    publish(QStringLiteral("probe_NEW"), newBytes);
+    publish(QStringLiteral("skm.inf"),
+            QStringLiteral("[application]\nappupdate=1\nappname=%1\nappcomps=probe_NEW\n"
+                           "[files]\ncount=1\n[file1]\nurl=%2probe_NEW\n")
+                .arg(program, m_server.baseUrl())
+                .toUtf8());
+
+    const CliResult result = update({QStringLiteral("--yes")});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+
+    // The updater waits for the command to end, swaps the new build in and starts it.
+    const QString report = m_work.filePath(QStringLiteral("probe-report.txt"));
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(report) && !deadline.hasExpired())
+        QThread::msleep(50);
+    QFile reported(report);
+    ASSERT_TRUE(reported.open(QIODevice::ReadOnly)) << result.out.toStdString();
+    EXPECT_EQ(reported.readAll(), "2.0");
+    QFile installed(program);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), newBytes);
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(m_work.filePath(QStringLiteral("probe_NEW"))));
+    QFile log(m_work.filePath(QStringLiteral("upd.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("installiert: probe_NEW"));
 }
 
 } // namespace

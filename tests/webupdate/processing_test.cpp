@@ -61,10 +61,12 @@ public:
     void ExpandLZFile(const QString& path) override {
         calls.append(QStringLiteral("expand ") + QFileInfo(path).fileName());
     }
-    void RestartApplication(const QString& appName, const QString& appComps,
-                            bool silentRestart) override {
-        calls.append(QStringLiteral("restart %1 %2 %3").arg(appName, appComps).arg(silentRestart));
+    int StartUpdater(const QString& appName, const QString& appComps, QString& error) override {
+        calls.append(QStringLiteral("updater %1 %2").arg(appName, appComps));
+        error = QStringLiteral("kein Updater");
+        return failStart ? 2 : 0;
     }
+    bool failStart = false;
 };
 
 class Processing : public UpdateFixture {
@@ -465,6 +467,8 @@ TEST_F(Processing, ControlFileFromTheThreadEndsWithThreadDone) {
     };
     RecordingInstallation installation;
     update.Installation = &installation;
+    int closes = 0;
+    update.OnAppDoClose = [&](TWebUpdate&) { ++closes; };
     publish(QStringLiteral("skm.inf"),
             "[application]\nappupdate=1\nappname=prog\nappcomps=prog_NEW\n[files]\ncount=0\n");
     update.StartThreadUpdate();
@@ -473,8 +477,47 @@ TEST_F(Processing, ControlFileFromTheThreadEndsWithThreadDone) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(update.Busy());
     EXPECT_TRUE(reported(948));
-    // The restart request goes to the installation side after the run.
-    EXPECT_EQ(installation.calls, QStringList{QStringLiteral("restart prog prog_NEW 0")});
+    // The restart request asks 911, then starts the updater and ends the program.
+    EXPECT_EQ(interaction.confirmations,
+              QStringList{QStringLiteral("Shutdown application to update executable files ?")});
+    EXPECT_EQ(installation.calls, QStringList{QStringLiteral("updater prog prog_NEW")});
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Processing, RestartIsDecidedByHandlerQuestionOrSilenceAndEndsEvenWhenTheStartFails) {
+    RecordingInstallation installation;
+    update.Installation = &installation;
+    int closes = 0;
+    update.OnAppDoClose = [&](TWebUpdate&) { ++closes; };
+    const QString restart = QStringLiteral(
+        "[application]\nappupdate=1\nappname=prog\nappcomps=prog_NEW\nsilentrestart=%1\n");
+
+    interaction.answer = false; // No to 911: the program keeps running, nothing is started
+    run(restart.arg(0));
+    update.RestartApplication();
+    EXPECT_EQ(interaction.confirmations.size(), 1);
+    EXPECT_TRUE(installation.calls.isEmpty());
+    EXPECT_EQ(closes, 0);
+
+    run(restart.arg(1)); // silent: no question
+    update.RestartApplication();
+    EXPECT_EQ(interaction.confirmations.size(), 1);
+    EXPECT_EQ(installation.calls.size(), 1);
+    EXPECT_EQ(closes, 1);
+
+    update.OnAppRestart = [](TWebUpdate&, bool& allow) { allow = false; };
+    run(restart.arg(1)); // the handler decides over silence
+    update.RestartApplication();
+    EXPECT_EQ(installation.calls.size(), 1);
+
+    update.OnAppRestart = [](TWebUpdate&, bool& allow) { allow = true; };
+    installation.failStart = true; // 950, and the program still ends
+    reports.clear();
+    run(restart.arg(0));
+    update.RestartApplication();
+    EXPECT_EQ(interaction.confirmations.size(), 1);
+    EXPECT_TRUE(reportedText(QStringLiteral("Failed to spawn updater process : kein Updater")));
+    EXPECT_EQ(closes, 2);
 }
 
 } // namespace
