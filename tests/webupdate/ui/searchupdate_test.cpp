@@ -138,7 +138,7 @@ private slots:
             QStringLiteral("page.html"),
             QStringLiteral("<h1>Neu</h1><img src=\"%1bild.png\">").arg(server.baseUrl()).toUtf8());
         publish(QStringLiteral("skm.inf"),
-                QStringLiteral("[action]\nhtml=%1page.html\n[whatsnew]\nfile=%1fehlt.txt\n"
+                QStringLiteral("[action]\nhtmldlg=%1page.html\n[whatsnew]\nfile=%1fehlt.txt\n"
                                "[eula]\nfile=%1fehlt2.txt\naccept=Ja\n[files]\ncount=0\n")
                     .arg(server.baseUrl())
                     .toUtf8());
@@ -148,7 +148,9 @@ private slots:
         interaction.OnWindowShown = [&](QDialog& window) {
             shown.append(QString::fromLatin1(window.metaObject()->className()));
             if (auto* page = qobject_cast<HTMLPageWindow*>(&window))
-                shown.append(page->Browser->toPlainText().trimmed());
+                shown.append(page->Browser->toPlainText()
+                                 .remove(QChar::ObjectReplacementCharacter) // the image
+                                 .trimmed());
             window.reject();
         };
         TWebUpdate update;
