@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace skm {
 
@@ -32,7 +33,10 @@ TSearchUpdate::TSearchUpdate(TMainForm& mainForm, SettingsLocation settings)
     lbStatus->setGeometry(0, 18, 433, 13);
     pbStatus = new QProgressBar(this);
     pbStatus->setObjectName(QStringLiteral("pbStatus"));
-    pbStatus->setGeometry(108, 2, 322, 9);
+    // The caption keeps its full width in fonts wider than the one the layout was made for.
+    const int labelWidth = std::max(104, lbProgressBarStatus->sizeHint().width());
+    lbProgressBarStatus->resize(labelWidth, 13);
+    pbStatus->setGeometry(labelWidth + 4, 2, 433 - 3 - (labelWidth + 4), 9);
     pbStatus->setRange(0, 100);
     pbStatus->setTextVisible(false);
     configureComponent();
