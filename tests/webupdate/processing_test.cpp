@@ -1,7 +1,9 @@
 // Whole update runs over HTTP on 127.0.0.1: control files signed with the test key, processed
 // step by step, with recorded questions and starts.
+#include "szddencoder.h"
 #include "updatetesthelpers.h"
 #include "webupdate/prefixconversion.h"
+#include "webupdate/updaterinstallation.h"
 #include "webupdate/updatestatus.h"
 
 #include <QCoreApplication>
@@ -359,6 +361,24 @@ TEST_F(Processing, WholeRunOverFtp) {
     EXPECT_EQ(reports.at(3).statuscode, 1); // the Internet error with libcurl's error number
     EXPECT_EQ(reports.at(3).errcode, 7);    // could not connect
     EXPECT_EQ(numbers().mid(4), (QList<int>{924, 949}));
+}
+
+TEST_F(Processing, CompressedFilesAreExpandedByTheRealInstallationAndDamagedOnesRefused) {
+    UpdaterInstallation installation;
+    update.Installation = &installation;
+    publish(QStringLiteral("prog.ex_"), test::EncodeSzdd("neues Programm", 'e'));
+    QByteArray damaged = test::EncodeSzdd(QByteArray(3000, 'z'), 'l');
+    damaged.chop(damaged.size() / 2);
+    publish(QStringLiteral("broken.dl_"), damaged);
+    run(QStringLiteral("[files]\ncount=2\n") +
+        fileSection(1, QStringLiteral("prog.ex_"), QStringLiteral("compressed=1\n")) +
+        fileSection(2, QStringLiteral("broken.dl_"), QStringLiteral("compressed=1\n")));
+    EXPECT_EQ(ReadAll(workPath(QStringLiteral("prog.exe"))), "neues Programm");
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("prog.ex_"))));
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("broken.dll"))));
+    EXPECT_TRUE(QFileInfo::exists(workPath(QStringLiteral("broken.dl_"))));
+    EXPECT_TRUE(reportedText(QStringLiteral("unvollständig")));
+    EXPECT_TRUE(reported(946));
 }
 
 TEST_F(Processing, CabinetsAreExtractedUnlessNamedInAppCompsAndCompressedFilesExpanded) {
