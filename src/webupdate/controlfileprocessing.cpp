@@ -296,6 +296,8 @@ void TWebUpdate::processFile(ControlFile& file, int n, TWebUpdateUpdate& promptM
         if (QFileInfo(fileName).suffix().toUpper() == u"CAB" && ExtractCAB &&
             !m_appComps.contains(fileName, Qt::CaseInsensitive)) {
             const int result = Installation ? Installation->ExtractCabinet(cabinet, targetDir) : -1;
+            if (result != 0 && Installation && !Installation->ExtractionError().isEmpty())
+                DoStatusText(Installation->ExtractionError(), 2, 0);
             if (result != 0)
                 DoStatus(947, cabinet);
             else

@@ -50,6 +50,8 @@ public:
     virtual ~UpdateInstallation() = default;
     // 0 on success, -1 on failure; the cabinet itself is not deleted here.
     virtual int ExtractCabinet(const QString& cabinet, const QString& targetDirectory) = 0;
+    // Why the last extraction failed, in German; empty when not known.
+    virtual QString ExtractionError() const { return {}; }
     // Expands an LZ-compressed file in place of its compressed form; other files stay. Throws
     // SkmError for a corrupt file, which then stays as it was.
     virtual void ExpandLZFile(const QString& path) = 0;

@@ -18,8 +18,7 @@ public:
     void ExpandLZFile(const QString& path) override;
     int StartUpdater(const QString& appName, const QString& appComps, QString& error) override;
 
-    // The reason of the last failed extraction.
-    QString LastError() const { return m_lastError; }
+    QString ExtractionError() const override { return m_lastError; }
 
 private:
     QString m_lastError;

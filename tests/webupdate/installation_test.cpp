@@ -188,7 +188,7 @@ TEST_F(Cabinets, ExtractsNamesSizesContentsAndTimesWithOneDirectoryLevel) {
                                                 {QStringLiteral("b.bin"), SampleData()}});
     UpdaterInstallation installation;
     ASSERT_EQ(installation.ExtractCabinet(cabinet, target.path()), 0)
-        << installation.LastError().toStdString();
+        << installation.ExtractionError().toStdString();
     EXPECT_EQ(ReadFile(out("sub/a.txt")), "Inhalt A");
     EXPECT_EQ(ReadFile(out("b.bin")), SampleData());
     EXPECT_EQ(QFileInfo(out("b.bin")).lastModified(), stamp);
@@ -211,7 +211,7 @@ TEST_F(Cabinets, TwoMissingDirectoryLevelsFailWithNothingWritten) {
                                               {QStringLiteral("flat.txt"), "flach"}});
     UpdaterInstallation installation;
     EXPECT_EQ(installation.ExtractCabinet(cabinet, target.path()), -1);
-    EXPECT_FALSE(installation.LastError().isEmpty());
+    EXPECT_FALSE(installation.ExtractionError().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(out("flat.txt")));
 }
 

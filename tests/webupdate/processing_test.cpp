@@ -381,6 +381,17 @@ TEST_F(Processing, CompressedFilesAreExpandedByTheRealInstallationAndDamagedOnes
     EXPECT_TRUE(reported(946));
 }
 
+TEST_F(Processing, ACabinetThatCannotBeExtractedIsKeptWithItsReason) {
+    UpdaterInstallation installation;
+    update.Installation = &installation;
+    update.ExtractCAB = true;
+    publish(QStringLiteral("pack.cab"), "kein Archiv");
+    run(QStringLiteral("[files]\ncount=1\n") + fileSection(1, QStringLiteral("pack.cab")));
+    EXPECT_TRUE(reportedText(QStringLiteral("ist kein CAB-Archiv")));
+    EXPECT_TRUE(reported(947));
+    EXPECT_EQ(ReadAll(workPath(QStringLiteral("pack.cab"))), "kein Archiv");
+}
+
 TEST_F(Processing, CabinetsAreExtractedUnlessNamedInAppCompsAndCompressedFilesExpanded) {
     RecordingInstallation installation;
     update.Installation = &installation;
