@@ -25,6 +25,8 @@ public:
         (void)mainForm;
         (void)node;
     }
+    // "Snapshot speichern...": a browser window writes the snapshot of its connection.
+    virtual void SaveSnapshot() {}
 };
 
 } // namespace skm

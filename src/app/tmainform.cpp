@@ -169,6 +169,9 @@ void TMainForm::CreateActions() {
         NewAction(S("FileOpen2"), S("Ö&ffnen"), S("Ctrl+O"), S("Öffnen|Eine SKM-Datei öffnen"));
     FileSave1 = NewAction(S("FileSave1"), S("&Speichern"), S("Ctrl+S"),
                           S("Speichern|Speichert die aktuelle Auswahl"));
+    FileSaveSnapshot = NewAction(S("FileSaveSnapshot"), S("Snapshot speichern..."), {},
+                                 S("Snapshot|Den Katalog der aktiven Verbindung als Snapshot-Datei "
+                                   "speichern"));
     ExtrasExportXLS =
         NewAction(S("ExtrasExportXLS"), S("&Excel"), {}, S("In Excel-Datei exportieren"));
     ExtrasExportDOC =
@@ -240,6 +243,10 @@ void TMainForm::CreateActions() {
         }
     });
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+    connect(FileSaveSnapshot, &QAction::triggered, this, [this] {
+        if (MdiChildInfo* info = ChildInfo(ActiveMdiChild()))
+            info->SaveSnapshot();
+    });
     connect(EditCut1, &QAction::triggered, this, [this] { RunOnFocusWidget("cut"); });
     connect(EditCopy1, &QAction::triggered, this, [this] { RunOnFocusWidget("copy"); });
     connect(EditPaste1, &QAction::triggered, this, [this] { RunOnFocusWidget("paste"); });
@@ -291,7 +298,7 @@ void TMainForm::CreateMenus() {
     bar->setObjectName(QStringLiteral("MainMenu"));
 
     QMenu* file = AddMenu(bar, "Datei1", QStringLiteral("&Datei"), QStringLiteral("Dateibefehle"),
-                          {FileOpen1, FileOpen2, FileSave1});
+                          {FileOpen1, FileOpen2, FileSave1, FileSaveSnapshot});
     // The submenu's own shortcut Ctrl+S would never fire (the save item above carries it and
     // is found first), so it is left out.
     AddMenu(file, "Exportieren1", QStringLiteral("&Exportieren"),
@@ -587,6 +594,7 @@ void TMainForm::ActionListUpdate() {
     }
     FileClose1->setEnabled(result.fileClose);
     FileSave1->setEnabled(result.fileSave);
+    FileSaveSnapshot->setEnabled(!m_compareRunning && state.activeChild == ChildKind::Browser);
     SaveButton->setEnabled(result.saveButton);
     HelpWebUpdate->setEnabled(result.helpWebUpdate);
     ExtrasExport->setEnabled(result.extrasExport);

@@ -69,6 +69,7 @@ public:
     QAction* FileOpen1 = nullptr;        // new connection
     QAction* FileOpen2 = nullptr;        // open a compare document
     QAction* FileSave1 = nullptr;        // save a compare document (also the save button)
+    QAction* FileSaveSnapshot = nullptr; // "Snapshot speichern..." of the active browser window
     QAction* ExtrasExportXLS = nullptr;  // export the active compare window
     QAction* ExtrasExportDOC = nullptr;  //
     QAction* ExtrasExportHTML = nullptr; //

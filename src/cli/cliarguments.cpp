@@ -91,6 +91,10 @@ private:
             setOnce(name, m_result.outputFile, nonEmptyValue(name));
         else if (name == u"--log")
             setOnce(name, m_result.logFile, nonEmptyValue(name));
+        else if (name == u"--baseline")
+            setOnce(name, m_result.baselineFile, nonEmptyValue(name));
+        else if (name == u"--write-baseline")
+            setOnce(name, m_result.writeBaselineFile, nonEmptyValue(name));
         else
             throw SkmError(
                 QStringLiteral("Unbekannte Option \"%1\"; --help zeigt alle Optionen.").arg(name));
@@ -246,7 +250,8 @@ QString CliHelpText() {
         "PostgreSQL nutzt außerdem PGPASSWORD und ~/.pgpass. Es wird nie nachgefragt.\n"
         "\n"
         "QUELLE ist ein Verbindungs-String (Provider=...;...), der Pfad einer vorhandenen\n"
-        "SQLite-Datei (kurz für Provider=SQLite;Data Source=PFAD) oder eine .udl-Datei.\n"
+        "SQLite-Datei (kurz für Provider=SQLite;Data Source=PFAD), eine .udl-Datei oder eine\n"
+        "Snapshot-Datei (.skmsnap oder JSON; skemora-cli snapshot --help).\n"
         "Ein PostgreSQL-Verbindungs-String ohne Password nutzt PGPASSWORD oder ~/.pgpass.\n"
         "\n"
         "Optionen:\n"
@@ -265,6 +270,11 @@ QString CliHelpText() {
         "                       ohne --format wählt die Endung .htm, .html, .xlsx, .docx,\n"
         "                       .json oder .tsv das Format\n"
         "  --log DATEI          Protokoll des Vergleichs in DATEI schreiben (ohne Passwörter)\n"
+        "  --baseline DATEI     akzeptierte Unterschiede (eine frühere tsv- oder json-Ausgabe):\n"
+        "                       sie werden als akzeptiert markiert, nicht mehr auftretende als\n"
+        "                       erledigt aufgeführt; Rückgabewert 1 nur bei neuen Unterschieden\n"
+        "  --write-baseline DATEI  die gefundenen Unterschiede als Baseline schreiben\n"
+        "                       (json, mit Endung .tsv als tsv)\n"
         "  --only N             run: nur den N-ten Vergleich des Dokuments ausführen\n"
         "  --quiet, -q          nichts auf die Standardausgabe schreiben, kein Fortschritt\n"
         "  --help, -h           diese Hilfe zeigen\n"

@@ -30,8 +30,10 @@ struct CliArguments {
     QList<std::pair<bool CompareOptions::*, bool>> flagsGiven;
     bool exclusionsGiven = false;
     OutputFormat format = OutputFormat::Table;
-    QString outputFile; // empty: standard output
-    QString logFile;    // empty: no log file
+    QString outputFile;        // empty: standard output
+    QString logFile;           // empty: no log file
+    QString baselineFile;      // empty: every row counts as a difference
+    QString writeBaselineFile; // empty: no baseline written
     bool quiet = false;
 };
 

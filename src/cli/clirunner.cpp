@@ -1,5 +1,7 @@
 #include "cli/clirunner.h"
 
+#include "compare/baseline.h"
+
 #include "app/versionrecord.h"
 #include "cli/cliarguments.h"
 #include "cli/clicomparesink.h"
@@ -104,6 +106,11 @@ QByteArray LogFileText(const QStringList& lines) {
     return text.toUtf8();
 }
 
+// A baseline is the tsv or json output of the run, unmarked: tsv for a .tsv file, else json.
+QByteArray BaselineBytes(const QString& path, const CompareReport& report) {
+    return FormatOfFileName(path) == OutputFormat::Tsv ? WriteTsv(report) : WriteJson(report);
+}
+
 // The engine reports how the run ended instead of throwing; anything but a finished run is a
 // compare that could not be made. Answers the objects that a finished run could not read.
 QList<NotComparedObject> RunCompareEngine(const CompareSide& db1, const CompareSide& db2,
@@ -143,9 +150,14 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     const CompareSide db1{connection1, ConnectionTitle(ResolveConnectionString(connection1))};
     const CompareSide db2{connection2, ConnectionTitle(ResolveConnectionString(connection2))};
 
-    for (const QString& target : {arguments.outputFile, arguments.logFile})
+    for (const QString& target :
+         {arguments.outputFile, arguments.logFile, arguments.writeBaselineFile})
         if (!target.isEmpty())
             RefuseSourceAsTarget(target, arguments);
+    // A baseline that cannot be read fails the run before it starts.
+    std::optional<QList<ResultRow>> baseline;
+    if (!arguments.baselineFile.isEmpty())
+        baseline = ReadBaselineFile(arguments.baselineFile);
 
     std::unique_ptr<QSaveFile> outputFile;
     if (!arguments.outputFile.isEmpty())
@@ -173,7 +185,13 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     if (failure)
         throw *failure;
 
-    const CompareReport report{db1.title, db2.title, arguments.options, sink.rows(), notCompared};
+    CompareReport report{db1.title, db2.title, arguments.options, sink.rows(), notCompared};
+    if (!arguments.writeBaselineFile.isEmpty()) {
+        const auto file = OpenTargetFile(arguments.writeBaselineFile);
+        CommitTargetFile(*file, BaselineBytes(arguments.writeBaselineFile, report));
+    }
+    if (baseline)
+        report.baseline = MatchBaseline(report.rows, *baseline);
     const QByteArray bytes = FormatReport(arguments.format, report);
     if (outputFile)
         CommitTargetFile(*outputFile, bytes);
@@ -185,7 +203,8 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
             WriteAll(errors, ErrorLine(NotComparedMessage(object)));
         return CompareFailed;
     }
-    return report.rows.isEmpty() ? NoDifferences : DifferencesFound;
+    const qsizetype newRows = report.baseline ? report.baseline->newRows : report.rows.size();
+    return newRows == 0 ? NoDifferences : DifferencesFound;
 }
 
 } // namespace

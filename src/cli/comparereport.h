@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/baseline.h"
 #include "compare/compareoptions.h"
 #include "compare/compareoutcome.h"
 #include "compare/resultrow.h"
@@ -7,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace skm::cli {
 
@@ -18,7 +20,12 @@ struct CompareReport {
     QList<ResultRow> rows; // in the order the engine produced them
     // Objects that could not be read: the compare is incomplete.
     QList<NotComparedObject> notCompared;
+    // Set when a baseline was given: which rows it accepts and which of its rows are gone.
+    std::optional<BaselineMatch> baseline = std::nullopt;
 };
+
+// The mark of row `i` ("akzeptiert" or "neu"); only with a baseline.
+QString RowMark(const CompareReport& report, qsizetype i);
 
 // The seven column headers: the five fixed ones and the two connection titles.
 QStringList ReportHeaders(const CompareReport& report);

@@ -42,9 +42,15 @@ QJsonArray NotComparedArray(const QList<NotComparedObject>& objects) {
 
 QByteArray WriteJson(const CompareReport& report) {
     QJsonArray rows;
-    for (const ResultRow& row : report.rows)
-        rows.append(RowObject(row));
-    const QJsonObject root{
+    for (qsizetype i = 0; i < report.rows.size(); ++i) {
+        QJsonObject object = RowObject(report.rows.at(i));
+        if (report.baseline)
+            object.insert(
+                QStringLiteral("accepted"),
+                static_cast<bool>(report.baseline->accepted[static_cast<std::size_t>(i)]));
+        rows.append(object);
+    }
+    QJsonObject root{
         {QStringLiteral("title1"), report.title1},
         {QStringLiteral("title2"), report.title2},
         {QStringLiteral("options"), OptionsObject(report.options)},
@@ -52,6 +58,14 @@ QByteArray WriteJson(const CompareReport& report) {
         {QStringLiteral("rows"), rows},
         {QStringLiteral("notCompared"), NotComparedArray(report.notCompared)},
     };
+    if (report.baseline) {
+        QJsonArray resolved;
+        for (const ResultRow& row : report.baseline->resolved)
+            resolved.append(RowObject(row));
+        root.insert(QStringLiteral("newDifferences"),
+                    static_cast<qint64>(report.baseline->newRows));
+        root.insert(QStringLiteral("resolved"), resolved);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -1,4 +1,5 @@
 #include "cli/clirunner.h"
+#include "cli/snapshotcommand.h"
 #include "cli/updatecommand.h"
 
 #include <QCoreApplication>
@@ -10,5 +11,7 @@ int main(int argc, char* argv[]) {
     arguments.removeFirst();
     if (!arguments.isEmpty() && arguments.first() == u"update")
         return skm::cli::UpdateCommand(stdout, stderr).run(arguments.mid(1));
+    if (!arguments.isEmpty() && arguments.first() == u"snapshot")
+        return skm::cli::SnapshotCommand(stdout, stderr).run(arguments.mid(1));
     return skm::cli::CliRunner(stdout, stderr).run(arguments);
 }

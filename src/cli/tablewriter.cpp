@@ -2,7 +2,7 @@
 
 #include "cli/notcompared.h"
 
-#include <array>
+#include <vector>
 
 namespace skm::cli {
 namespace {
@@ -14,11 +14,11 @@ QString VisibleCell(QString cell) {
     return cell;
 }
 
-using Widths = std::array<qsizetype, ResultRow::ColumnCount>;
+using Widths = std::vector<qsizetype>;
 
 void AppendLine(QString& out, const QStringList& cells, const Widths& widths) {
     QString line;
-    for (int column = 0; column < ResultRow::ColumnCount; ++column) {
+    for (qsizetype column = 0; column < cells.size(); ++column) {
         if (column > 0)
             line += QStringLiteral("  ");
         line += cells.at(column).leftJustified(widths[static_cast<std::size_t>(column)]);
@@ -28,6 +28,23 @@ void AppendLine(QString& out, const QStringList& cells, const Widths& widths) {
         line.chop(1);
     out += line;
     out += u'\n';
+}
+
+QStringList VisibleCells(const ResultRow& row, const QString& mark, bool marked) {
+    QStringList cells;
+    // The mark stands in front, where it is seen first.
+    if (marked)
+        cells.append(mark);
+    for (const QString& cell : row.cells)
+        cells.append(VisibleCell(cell));
+    return cells;
+}
+
+QString BaselineSummary(const BaselineMatch& baseline, qsizetype rows) {
+    return QStringLiteral("Davon %1 akzeptiert, %2 neu; %3 Zeilen der Baseline erledigt.")
+        .arg(rows - baseline.newRows)
+        .arg(baseline.newRows)
+        .arg(baseline.resolved.size());
 }
 
 } // namespace
@@ -41,22 +58,25 @@ QString DifferenceSummary(qsizetype count) {
 }
 
 QByteArray WriteTable(const CompareReport& report) {
+    const bool marked = report.baseline.has_value();
     QList<QStringList> lines;
     lines.reserve(report.rows.size() + 1);
     QStringList header;
+    if (marked)
+        header.append(QStringLiteral("Baseline"));
     for (const QString& cell : ReportHeaders(report))
         header.append(VisibleCell(cell));
     lines.append(header);
-    for (const ResultRow& row : report.rows) {
-        QStringList cells;
-        for (const QString& cell : row.cells)
-            cells.append(VisibleCell(cell));
-        lines.append(cells);
-    }
+    for (qsizetype i = 0; i < report.rows.size(); ++i)
+        lines.append(
+            VisibleCells(report.rows.at(i), marked ? RowMark(report, i) : QString(), marked));
+    if (marked)
+        for (const ResultRow& row : report.baseline->resolved)
+            lines.append(VisibleCells(row, ResolvedMark(), true));
 
-    Widths widths{};
+    Widths widths(static_cast<std::size_t>(header.size()), 0);
     for (const QStringList& cells : lines)
-        for (int column = 0; column < ResultRow::ColumnCount; ++column)
+        for (qsizetype column = 0; column < cells.size(); ++column)
             widths[static_cast<std::size_t>(column)] =
                 std::max(widths[static_cast<std::size_t>(column)], cells.at(column).size());
 
@@ -73,6 +93,10 @@ QByteArray WriteTable(const CompareReport& report) {
     if (!report.notCompared.isEmpty())
         out += u' ' + NotComparedSummary(report.notCompared.size());
     out += u'\n';
+    if (marked) {
+        out += BaselineSummary(*report.baseline, report.rows.size());
+        out += u'\n';
+    }
     return out.toUtf8();
 }
 

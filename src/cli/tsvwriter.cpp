@@ -22,9 +22,24 @@ QString EscapeTsvCell(const QString& cell) {
 
 QByteArray WriteTsv(const CompareReport& report) {
     QString out;
-    AppendLine(out, ReportHeaders(report));
-    for (const ResultRow& row : report.rows)
-        AppendLine(out, QStringList(row.cells.begin(), row.cells.end()));
+    QStringList header = ReportHeaders(report);
+    if (report.baseline)
+        header.append(QStringLiteral("Baseline"));
+    AppendLine(out, header);
+    for (qsizetype i = 0; i < report.rows.size(); ++i) {
+        const ResultRow& row = report.rows.at(i);
+        QStringList cells(row.cells.begin(), row.cells.end());
+        if (report.baseline)
+            cells.append(RowMark(report, i));
+        AppendLine(out, cells);
+    }
+    if (report.baseline) {
+        for (const ResultRow& row : report.baseline->resolved) {
+            QStringList cells(row.cells.begin(), row.cells.end());
+            cells.append(ResolvedMark());
+            AppendLine(out, cells);
+        }
+    }
     return out.toUtf8();
 }
 

@@ -31,20 +31,22 @@ QString DataSourceOnly(const ConnectionEntries& entries) {
 }
 
 // One row per known provider: the provider's prefix (upper case), the name in the type text,
-// the info caption and how the info text is made.
+// the info caption and how the info text is made. A snapshot's type text is its name alone.
 struct ProviderRow {
     const char16_t* prefix;
     const char16_t* typeName;
     const char16_t* infoCaption;
     QString (*infoText)(const ConnectionEntries&);
+    bool withProvider = true;
 };
 
-const std::array<ProviderRow, 5> kProviderRows{{
+const std::array<ProviderRow, 6> kProviderRows{{
     {u"SQLOLEDB", u"SQL-Server", u"Datenbankinfo:", ServerAndDatabase},
     {u"MICROSOFT.JET.OLEDB", u"Microsoft Jet", u"Datenbank:", DataSourceOnly},
     {u"MSDASQL", u"ODBC", u"DSN:", DataSourceOnly},
     {u"SQLITE", u"SQLite", u"Datenbank:", DataSourceOnly},
     {u"POSTGRESQL", u"PostgreSQL", u"Datenbankinfo:", ServerAndDatabase},
+    {u"SNAPSHOT", u"Snapshot", u"Datei:", DataSourceOnly, false},
 }};
 
 } // namespace
@@ -55,7 +57,9 @@ ConnectionDescription DescribeConnection(const QString& connectionString) {
     for (const ProviderRow& row : kProviderRows) {
         if (!upperProvider.startsWith(QString::fromUtf16(row.prefix)))
             continue;
-        return {QString::fromUtf16(row.typeName) + QStringLiteral(" (") + entries.provider + u')',
+        const QString typeName = QString::fromUtf16(row.typeName);
+        return {row.withProvider ? typeName + QStringLiteral(" (") + entries.provider + u')'
+                                 : typeName,
                 QString::fromUtf16(row.infoCaption), row.infoText(entries)};
     }
     return {};

@@ -26,6 +26,7 @@ const std::array<FieldKey, 5> kPostgreSQLKeys{{
     {u"Password", &ConnectionProperties::password},
 }};
 const std::array<FieldKey, 1> kOdbcKeys{{{u"Data Source", &ConnectionProperties::dataSource}}};
+const std::array<FieldKey, 1> kSnapshotKeys{{{u"Data Source", &ConnectionProperties::dataSource}}};
 
 template <std::size_t N>
 void ReadFields(const std::array<FieldKey, N>& keys, const QString& text,
@@ -74,6 +75,8 @@ QString DefaultProviderName(ConnectionKind kind) {
         return QStringLiteral("PostgreSQL");
     case ConnectionKind::Odbc:
         return QStringLiteral("MSDASQL");
+    case ConnectionKind::Snapshot:
+        return QStringLiteral("Snapshot");
     case ConnectionKind::Other:
         break;
     }
@@ -88,6 +91,8 @@ ConnectionKind ConnectionKindOf(const QString& provider) {
         return ConnectionKind::PostgreSQL;
     if (upper.startsWith(u"MSDASQL"))
         return ConnectionKind::Odbc;
+    if (upper.startsWith(u"SNAPSHOT"))
+        return ConnectionKind::Snapshot;
     return ConnectionKind::Other;
 }
 
@@ -107,6 +112,9 @@ ConnectionProperties ParseConnectionProperties(const QString& connectionString) 
     case ConnectionKind::Odbc:
         ReadFields(kOdbcKeys, connectionString, properties);
         break;
+    case ConnectionKind::Snapshot:
+        ReadFields(kSnapshotKeys, connectionString, properties);
+        break;
     case ConnectionKind::Other:
         properties.otherEntries = QStringList{connectionString};
         break;
@@ -122,6 +130,8 @@ QString BuildConnectionString(const ConnectionProperties& properties) {
         return WriteFields(kPostgreSQLKeys, properties).join(u';');
     case ConnectionKind::Odbc:
         return WriteFields(kOdbcKeys, properties).join(u';');
+    case ConnectionKind::Snapshot:
+        return WriteFields(kSnapshotKeys, properties).join(u';');
     case ConnectionKind::Other:
         break;
     }

@@ -7,12 +7,12 @@ namespace skm {
 
 // The fields of the connection properties dialog for each provider, read from and written to a
 // connection string. Entries the dialog has no field for are kept as they stand.
-enum class ConnectionKind { SQLite, PostgreSQL, Odbc, Other };
+enum class ConnectionKind { SQLite, PostgreSQL, Odbc, Snapshot, Other };
 
 struct ConnectionProperties {
     ConnectionKind kind = ConnectionKind::SQLite;
     QString provider; // as found in the string; a default name when the kind was changed
-    // SQLite: the database file. PostgreSQL: host[:port]. ODBC: the DSN.
+    // SQLite: the database file. PostgreSQL: host[:port]. ODBC: the DSN. Snapshot: the file.
     QString dataSource;
     QString port;
     QString database;

@@ -6,6 +6,7 @@
 #include "schema/odbcbackend.h"
 #include "schema/pgbackend.h"
 #include "schema/skmerror.h"
+#include "schema/snapshotbackend.h"
 #include "schema/sqlitebackend.h"
 
 namespace skm {
@@ -53,6 +54,8 @@ std::unique_ptr<SchemaBackend> CreateSchemaBackend(const QString& connectionStri
         return std::make_unique<PgBackend>(connectionString);
     case ConnectionKind::Odbc:
         return std::make_unique<OdbcBackend>(connectionString);
+    case ConnectionKind::Snapshot:
+        return std::make_unique<SnapshotBackend>(connectionString);
     default:
         if (auto backend = ClassicProviderBackend(*provider, connectionString))
             return backend;

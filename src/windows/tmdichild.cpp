@@ -5,7 +5,9 @@
 #include "schema/connectionstring.h"
 #include "schema/descriptiontexts.h"
 #include "schema/skmerror.h"
+#include "windows/snapshotsave.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFrame>
@@ -111,6 +113,12 @@ TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     layout->addWidget(DummyToolWin);
     layout->addWidget(EntryPanel, 1);
     setCentralWidget(central);
+
+    SnapshotSpeichern = new QAction(QStringLiteral("Snapshot speichern..."), this);
+    SnapshotSpeichern->setObjectName(QStringLiteral("SnapshotSpeichern"));
+    connect(SnapshotSpeichern, &QAction::triggered, this, &TMDIChild::SaveSnapshot);
+    addAction(SnapshotSpeichern);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 TMDIChild::~TMDIChild() = default;
@@ -306,6 +314,12 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
                                                    m_dataSourceRightMargin),
                                    lblConn1DataSource->height());
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMDIChild::SaveSnapshot() {
+    if (!m_mainForm)
+        return;
+    SaveConnectionSnapshot(this, m_connection.connectionString(), m_mainForm->Interaction());
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {

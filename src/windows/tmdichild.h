@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QDockWidget;
 class QLabel;
 class QFrame;
@@ -47,6 +48,9 @@ public:
     // Rebuilds EntryTree for the table or procedure named by `node` (its parent is "Tabellen"
     // or "Proceduren"). Failures are shown through the main window's user interaction.
     void TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) override;
+    // "Snapshot speichern..." (context menu, and the main window's "Datei" menu while this
+    // window is active): writes the snapshot of the connection with a progress display.
+    void SaveSnapshot() override;
     void AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* parent);
     void AddIndexEntry(const QString& indexName, QTreeWidgetItem* parent);
     void AddParameterEntry(const ParameterDescription& parameter, QTreeWidgetItem* parent);
@@ -66,6 +70,7 @@ public:
     QFrame* DummyToolWin = nullptr;
     QFrame* EntryPanel = nullptr;
     QTreeWidget* EntryTree = nullptr;
+    QAction* SnapshotSpeichern = nullptr; // "Snapshot speichern..."
 
 protected:
     // FormClose: closes the connection and unregisters the window from the main window.

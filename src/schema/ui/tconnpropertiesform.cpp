@@ -51,11 +51,13 @@ TConnPropertiesForm::TConnPropertiesForm(UserInteraction& interaction, QWidget* 
     comboProvider->addItems({QStringLiteral("SQLite (Datenbankdatei)"),
                              QStringLiteral("PostgreSQL (Server)"),
                              QStringLiteral("ODBC (Datenquelle oder Treiber)"),
+                             QStringLiteral("Snapshot (Snapshot-Datei)"),
                              QStringLiteral("Anderer Provider (Verbindungs-String)")});
     pcProvider = new QStackedWidget(this);
     pcProvider->addWidget(CreateSQLitePage());
     pcProvider->addWidget(CreatePostgreSQLPage());
     pcProvider->addWidget(CreateOdbcPage());
+    pcProvider->addWidget(CreateSnapshotPage());
     pcProvider->addWidget(CreateOtherPage());
 
     cmdTest = new QPushButton(QStringLiteral("Verbindung &testen"), this);
@@ -85,23 +87,40 @@ TConnPropertiesForm::TConnPropertiesForm(UserInteraction& interaction, QWidget* 
     connect(comboProvider, &QComboBox::currentIndexChanged, this,
             &TConnPropertiesForm::ProviderChange);
     connect(cmdSQLiteBrowse, &QPushButton::clicked, this, &TConnPropertiesForm::SQLiteBrowseClick);
+    connect(cmdSnapshotBrowse, &QPushButton::clicked, this,
+            &TConnPropertiesForm::SnapshotBrowseClick);
     connect(cmdTest, &QPushButton::clicked, this, &TConnPropertiesForm::TestButtonClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &TConnPropertiesForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QWidget* TConnPropertiesForm::CreateSQLitePage() {
+QWidget* TConnPropertiesForm::CreateFilePage(const QString& name, const QString& label,
+                                             const QString& note, QLineEdit*& edit,
+                                             QPushButton*& browse) {
     auto* page = new QWidget;
-    edtSQLiteFile = NewEdit(QStringLiteral("edtSQLiteFile"), page);
-    cmdSQLiteBrowse = new QPushButton(QStringLiteral("&Durchsuchen..."), page);
-    cmdSQLiteBrowse->setObjectName(QStringLiteral("cmdSQLiteBrowse"));
+    edit = NewEdit(QStringLiteral("edt%1File").arg(name), page);
+    browse = new QPushButton(QStringLiteral("&Durchsuchen..."), page);
+    browse->setObjectName(QStringLiteral("cmd%1Browse").arg(name));
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(edtSQLiteFile, 1);
-    fileRow->addWidget(cmdSQLiteBrowse);
+    fileRow->addWidget(edit, 1);
+    fileRow->addWidget(browse);
     auto* form = new QFormLayout(page);
-    form->addRow(QStringLiteral("&Datenbankdatei:"), fileRow);
-    form->addRow(new QLabel(QStringLiteral("Die Datei wird nur gelesen und nie angelegt."), page));
+    form->addRow(label, fileRow);
+    form->addRow(new QLabel(note, page));
     return page;
+}
+
+QWidget* TConnPropertiesForm::CreateSQLitePage() {
+    return CreateFilePage(QStringLiteral("SQLite"), QStringLiteral("&Datenbankdatei:"),
+                          QStringLiteral("Die Datei wird nur gelesen und nie angelegt."),
+                          edtSQLiteFile, cmdSQLiteBrowse);
+}
+
+QWidget* TConnPropertiesForm::CreateSnapshotPage() {
+    return CreateFilePage(QStringLiteral("Snapshot"), QStringLiteral("&Snapshot-Datei:"),
+                          QStringLiteral("Der gespeicherte Katalog einer Datenbank; die Datei "
+                                         "wird nur gelesen."),
+                          edtSnapshotFile, cmdSnapshotBrowse);
 }
 
 QWidget* TConnPropertiesForm::CreatePostgreSQLPage() {
@@ -155,6 +174,7 @@ void TConnPropertiesForm::SetConnectionString(const QString& connectionString) {
     m_initial = ParseConnectionProperties(connectionString);
     const ConnectionProperties& p = m_initial;
     edtSQLiteFile->setText(p.kind == ConnectionKind::SQLite ? p.dataSource : QString());
+    edtSnapshotFile->setText(p.kind == ConnectionKind::Snapshot ? p.dataSource : QString());
     const bool pg = p.kind == ConnectionKind::PostgreSQL;
     edtServer->setText(pg ? p.dataSource : QString());
     edtPort->setText(pg ? p.port : QString());
@@ -177,6 +197,9 @@ QString TConnPropertiesForm::BuiltConnectionString() const {
     switch (p.kind) {
     case ConnectionKind::SQLite:
         p.dataSource = edtSQLiteFile->text();
+        break;
+    case ConnectionKind::Snapshot:
+        p.dataSource = edtSnapshotFile->text();
         break;
     case ConnectionKind::PostgreSQL:
         p.dataSource = edtServer->text();
@@ -202,16 +225,27 @@ void TConnPropertiesForm::ProviderChange(int index) {
     lblTestResult->clear();
 }
 
-void TConnPropertiesForm::SQLiteBrowseClick() {
+void TConnPropertiesForm::BrowseForFile(QLineEdit* edit, const QString& caption,
+                                        const QString& filter) {
     FileDialogRequest request;
-    request.caption = QStringLiteral("SQLite-Datenbank auswählen");
-    if (!edtSQLiteFile->text().isEmpty())
-        request.directory = QFileInfo(edtSQLiteFile->text()).absolutePath();
-    request.filter =
-        QStringLiteral("SQLite-Datenbanken (*.db *.db3 *.sqlite *.sqlite3);;Alle Dateien (*)");
+    request.caption = caption;
+    if (!edit->text().isEmpty())
+        request.directory = QFileInfo(edit->text()).absolutePath();
+    request.filter = filter;
     const QString chosen = m_interaction.OpenFileName(request);
     if (!chosen.isEmpty())
-        edtSQLiteFile->setText(chosen);
+        edit->setText(chosen);
+}
+
+void TConnPropertiesForm::SQLiteBrowseClick() {
+    BrowseForFile(
+        edtSQLiteFile, QStringLiteral("SQLite-Datenbank auswählen"),
+        QStringLiteral("SQLite-Datenbanken (*.db *.db3 *.sqlite *.sqlite3);;Alle Dateien (*)"));
+}
+
+void TConnPropertiesForm::SnapshotBrowseClick() {
+    BrowseForFile(edtSnapshotFile, QStringLiteral("Snapshot-Datei auswählen"),
+                  QStringLiteral("Snapshot-Dateien (*.skmsnap *.json);;Alle Dateien (*)"));
 }
 
 void TConnPropertiesForm::TestButtonClick() {

@@ -16,9 +16,9 @@ namespace skm {
 class UserInteraction;
 
 // The connection properties dialog: builds a connection string for SQLite (a database file),
-// PostgreSQL (server, port, database, user, password) or ODBC (a data source of the driver
-// manager and/or a driver string), reads an initial string back into its fields and tests the
-// connection. Entries it has no field for are kept. User-interface thread only.
+// PostgreSQL (server, port, database, user, password), ODBC (a data source of the driver
+// manager and/or a driver string) or a snapshot file, reads an initial string back into its fields
+// and tests the connection. Entries it has no field for are kept. User-interface thread only.
 class TConnPropertiesForm : public QDialog {
     Q_OBJECT
 
@@ -34,6 +34,8 @@ public:
     QStackedWidget* pcProvider = nullptr;
     QLineEdit* edtSQLiteFile = nullptr;
     QPushButton* cmdSQLiteBrowse = nullptr;
+    QLineEdit* edtSnapshotFile = nullptr;
+    QPushButton* cmdSnapshotBrowse = nullptr;
     QLineEdit* edtServer = nullptr;
     QLineEdit* edtPort = nullptr;
     QLineEdit* edtDatabase = nullptr;
@@ -49,6 +51,7 @@ public:
 
     void ProviderChange(int index);
     void SQLiteBrowseClick();
+    void SnapshotBrowseClick();
     // Opens and closes a connection with the built string; the outcome, or the server's own
     // message, goes to lblTestResult.
     void TestButtonClick();
@@ -58,6 +61,11 @@ private:
     QWidget* CreateSQLitePage();
     QWidget* CreatePostgreSQLPage();
     QWidget* CreateOdbcPage();
+    QWidget* CreateSnapshotPage();
+    // A file name field with its "Durchsuchen..." button and a note below.
+    QWidget* CreateFilePage(const QString& name, const QString& label, const QString& note,
+                            QLineEdit*& edit, QPushButton*& browse);
+    void BrowseForFile(QLineEdit* edit, const QString& caption, const QString& filter);
     QWidget* CreateOtherPage();
     void ShowTestResult(const QString& text, bool success);
 

@@ -1,0 +1,63 @@
+#include "schema/snapshotnames.h"
+
+#include <array>
+
+namespace skm {
+namespace {
+
+// Indexed by ordinal, like the enumerations.
+constexpr std::array<const char16_t*, 36> kFieldTypeNames{
+    u"ftUnknown",  u"ftString",      u"ftSmallint", u"ftInteger",   u"ftWord",
+    u"ftBoolean",  u"ftFloat",       u"ftCurrency", u"ftBCD",       u"ftDate",
+    u"ftTime",     u"ftDateTime",    u"ftBytes",    u"ftVarBytes",  u"ftAutoInc",
+    u"ftBlob",     u"ftMemo",        u"ftGraphic",  u"ftFmtMemo",   u"ftParadoxOle",
+    u"ftDBaseOle", u"ftTypedBinary", u"ftCursor",   u"ftFixedChar", u"ftWideString",
+    u"ftLargeint", u"ftADT",         u"ftArray",    u"ftReference", u"ftDataSet",
+    u"ftOraBlob",  u"ftOraClob",     u"ftVariant",  u"ftInterface", u"ftIDispatch",
+    u"ftGuid"};
+constexpr std::array<const char16_t*, 6> kIndexOptionNames{u"ixPrimary",    u"ixUnique",
+                                                           u"ixDescending", u"ixCaseInsensitive",
+                                                           u"ixExpression", u"ixNonMaintained"};
+constexpr std::array<const char16_t*, 5> kDirectionNames{u"pdUnknown", u"pdInput", u"pdOutput",
+                                                         u"pdInputOutput", u"pdReturnValue"};
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> FromName(const std::array<const char16_t*, N>& names, const QString& name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == QStringView(names[i]))
+            return static_cast<Enum>(i);
+    return std::nullopt;
+}
+
+template <typename Enum, std::size_t N>
+QString ToName(const std::array<const char16_t*, N>& names, Enum value) {
+    return QString::fromUtf16(names.at(static_cast<std::size_t>(value)));
+}
+
+} // namespace
+
+QString FieldTypeName(TFieldType type) {
+    return ToName(kFieldTypeNames, type);
+}
+
+std::optional<TFieldType> FieldTypeFromName(const QString& name) {
+    return FromName<TFieldType>(kFieldTypeNames, name);
+}
+
+QString IndexOptionName(TIndexOption option) {
+    return ToName(kIndexOptionNames, option);
+}
+
+std::optional<TIndexOption> IndexOptionFromName(const QString& name) {
+    return FromName<TIndexOption>(kIndexOptionNames, name);
+}
+
+QString DirectionName(TParameterDirection direction) {
+    return ToName(kDirectionNames, direction);
+}
+
+std::optional<TParameterDirection> DirectionFromName(const QString& name) {
+    return FromName<TParameterDirection>(kDirectionNames, name);
+}
+
+} // namespace skm
