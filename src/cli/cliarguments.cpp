@@ -155,8 +155,8 @@ private:
         }
         if (positional.first() != u"compare")
             throw SkmError(
-                QStringLiteral("Unbekannter Befehl \"%1\"; die Befehle sind compare, run und "
-                               "update.")
+                QStringLiteral("Unbekannter Befehl \"%1\"; die Befehle sind compare, run, "
+                               "snapshot und update.")
                     .arg(positional.first()));
         if (m_result.only != 0)
             throw SkmError(QStringLiteral("Die Option --only gilt nur für run."));
@@ -234,8 +234,9 @@ QString CliHelpText() {
     return QStringLiteral(
         "Aufruf: skemora-cli compare QUELLE1 QUELLE2 [Optionen]\n"
         "        skemora-cli run DOKUMENT.skm [Optionen] [--only N]\n"
+        "        skemora-cli snapshot QUELLE --output DATEI\n"
         "        skemora-cli update [--url ADRESSE] [--yes] [--accept-licence] [--dry-run]\n"
-        "        (skemora-cli update --help beschreibt die Update-Suche)\n"
+        "        (skemora-cli snapshot --help und update --help beschreiben diese Befehle)\n"
         "\n"
         "Vergleicht die Schemata zweier Datenbanken mit derselben Vergleichslogik wie das\n"
         "Programm skemora und gibt jeden Unterschied als eine Zeile aus.\n"

@@ -28,6 +28,11 @@ QByteArray FormatReport(OutputFormat format, const CompareReport& report);
 // A file written beside the target and renamed into place on commit; throws SkmError.
 std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path);
 void CommitTargetFile(QSaveFile& file, const QByteArray& bytes);
+// Writes the rows of a report as a baseline: tsv for a name ending in .tsv, json otherwise;
+// put in place only when complete.
+void WriteBaselineFile(const QString& path, const CompareReport& report);
+// The rows that count as differences: those the baseline does not accept, or all of them.
+qsizetype NewRowCount(const CompareReport& report);
 // Log lines as text, one per line.
 QByteArray LogFileText(const QStringList& lines);
 // "skemora-cli: " and the message on one line.

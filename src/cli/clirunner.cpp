@@ -106,9 +106,17 @@ QByteArray LogFileText(const QStringList& lines) {
     return text.toUtf8();
 }
 
-// A baseline is the tsv or json output of the run, unmarked: tsv for a .tsv file, else json.
-QByteArray BaselineBytes(const QString& path, const CompareReport& report) {
-    return FormatOfFileName(path) == OutputFormat::Tsv ? WriteTsv(report) : WriteJson(report);
+// A baseline is the tsv or json output of the run, unmarked.
+void WriteBaselineFile(const QString& path, const CompareReport& report) {
+    CompareReport unmarked = report;
+    unmarked.baseline.reset();
+    const auto file = OpenTargetFile(path);
+    CommitTargetFile(*file, FormatOfFileName(path) == OutputFormat::Tsv ? WriteTsv(unmarked)
+                                                                        : WriteJson(unmarked));
+}
+
+qsizetype NewRowCount(const CompareReport& report) {
+    return report.baseline ? report.baseline->newRows : report.rows.size();
 }
 
 // The engine reports how the run ended instead of throwing; anything but a finished run is a
@@ -186,10 +194,8 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
         throw *failure;
 
     CompareReport report{db1.title, db2.title, arguments.options, sink.rows(), notCompared};
-    if (!arguments.writeBaselineFile.isEmpty()) {
-        const auto file = OpenTargetFile(arguments.writeBaselineFile);
-        CommitTargetFile(*file, BaselineBytes(arguments.writeBaselineFile, report));
-    }
+    if (!arguments.writeBaselineFile.isEmpty())
+        WriteBaselineFile(arguments.writeBaselineFile, report);
     if (baseline)
         report.baseline = MatchBaseline(report.rows, *baseline);
     const QByteArray bytes = FormatReport(arguments.format, report);
@@ -203,8 +209,7 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
             WriteAll(errors, ErrorLine(NotComparedMessage(object)));
         return CompareFailed;
     }
-    const qsizetype newRows = report.baseline ? report.baseline->newRows : report.rows.size();
-    return newRows == 0 ? NoDifferences : DifferencesFound;
+    return NewRowCount(report) == 0 ? NoDifferences : DifferencesFound;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cli/documentrun.h"
 
+#include "compare/baseline.h"
+
 #include "cli/clicomparesink.h"
 #include "cli/clioutput.h"
 #include "cli/clirunner.h"
@@ -16,6 +18,7 @@
 #include "schema/datalink.h"
 #include "schema/skmerror.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +64,18 @@ std::optional<CompareSide> DocumentSide(const IniFile& document, int position) {
         return std::nullopt;
     return CompareSide{WithEnvironmentPassword(stored, position),
                        ConnectionTitle(ResolveConnectionString(stored))};
+}
+
+// The baseline of a compare: the command line's, else the one the document names (a relative
+// path lies beside the document). Read before the compare runs: a baseline that cannot be read
+// fails that compare.
+std::optional<QList<ResultRow>> CompareBaseline(const CliArguments& arguments,
+                                                const DocumentCompare& stored) {
+    if (!arguments.baselineFile.isEmpty())
+        return ReadBaselineFile(arguments.baselineFile);
+    if (stored.baseline.isEmpty())
+        return std::nullopt;
+    return ReadBaselineFile(QFileInfo(arguments.document).dir().filePath(stored.baseline));
 }
 
 QString CompareCaption(const CompareReport& report) {
@@ -142,12 +157,20 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
     if (!arguments.logFile.isEmpty())
         logFile = OpenTargetFile(arguments.logFile);
 
+    const int first = arguments.only > 0 ? arguments.only : 1;
+    const int last = arguments.only > 0 ? arguments.only : compareCount;
+    const bool baselineArguments =
+        !arguments.baselineFile.isEmpty() || !arguments.writeBaselineFile.isEmpty();
+    if (baselineArguments && last != first)
+        throw SkmError(QStringLiteral("--baseline und --write-baseline gelten für einen "
+                                      "Vergleich; das Dokument enthält %1 Vergleiche, --only N "
+                                      "wählt einen.")
+                           .arg(compareCount));
+
     DocumentOutput output(arguments.format);
     QStringList logLines;
     bool failed = false;
     bool differences = false;
-    const int first = arguments.only > 0 ? arguments.only : 1;
-    const int last = arguments.only > 0 ? arguments.only : compareCount;
     for (int number = first; number <= last; ++number) {
         const DocumentCompare stored = ReadDocumentCompare(document, number);
         const CompareOptions options = OverrideOptions(stored.options, arguments);
@@ -157,6 +180,7 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
             if (!db1 || !db2)
                 throw SkmError(QStringLiteral("Das Dokument nennt keine Verbindung %1.")
                                    .arg(db1 ? stored.db2 : stored.db1));
+            const std::optional<QList<ResultRow>> baseline = CompareBaseline(arguments, stored);
             std::optional<TerminalProgress> progress;
             if (!arguments.quiet && isatty(fileno(errors)))
                 progress.emplace(errors, TerminalProgress::PassNames(options));
@@ -172,8 +196,12 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
             logLines += sink.logLines();
             if (failure)
                 throw *failure;
-            const CompareReport report{db1->title, db2->title, options, sink.rows(), notCompared};
-            differences = differences || !report.rows.isEmpty();
+            CompareReport report{db1->title, db2->title, options, sink.rows(), notCompared};
+            if (!arguments.writeBaselineFile.isEmpty())
+                WriteBaselineFile(arguments.writeBaselineFile, report);
+            if (baseline)
+                report.baseline = MatchBaseline(report.rows, *baseline);
+            differences = differences || NewRowCount(report) > 0;
             output.Add(report);
             // An incomplete compare is never a clean result, whatever rows it found.
             for (const NotComparedObject& object : notCompared)

@@ -46,6 +46,8 @@ void WriteCompare(IniFile& ini, int number, const DocumentCompare& compare) {
         ini.WriteString(section, QStringLiteral("Ausschluss") + QString::number(k + 1),
                         prefixes.at(k));
     ini.WriteInteger(section, QStringLiteral("Ausschluesse"), int(prefixes.size()));
+    if (!compare.baseline.isEmpty())
+        ini.WriteString(section, QStringLiteral("Baseline"), compare.baseline);
 }
 
 } // namespace
@@ -113,6 +115,7 @@ DocumentCompare ReadDocumentCompare(const IniFile& document, int number) {
         if (!prefix.isEmpty())
             compare.options.ExclusionPrefixes.append(prefix);
     }
+    compare.baseline = document.ReadString(section, QStringLiteral("Baseline"));
     return compare;
 }
 

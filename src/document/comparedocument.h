@@ -24,6 +24,8 @@ struct DocumentCompare {
     int db1 = 0; // 1-based position of DB 1; 0 or less: skipped when opened
     int db2 = 0;
     CompareOptions options;
+    // The baseline of accepted differences named for this compare; written only when set.
+    QString baseline;
 };
 
 struct CompareDocumentContent {

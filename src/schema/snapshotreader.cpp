@@ -160,6 +160,7 @@ private:
             static_cast<std::int32_t>(integer(in.object, "size", in.where, int32Min, int32Max));
         field.Precision = static_cast<std::int32_t>(
             integer(in.object, "precision", in.where, int32Min, int32Max));
+        field.TypeName = optionalText(in.object, "typeName", in.where);
         if (const QString fault = FieldFault(field); !fault.isEmpty())
             fail(in.where + QStringLiteral(": ") + fault);
         return field;
@@ -211,6 +212,7 @@ private:
             static_cast<std::uint8_t>(integer(in.object, "precision", in.where, 0, 255));
         parameter.NumericScale =
             static_cast<std::uint8_t>(integer(in.object, "numericScale", in.where, 0, 255));
+        parameter.TypeName = optionalText(in.object, "typeName", in.where);
         if (const QString fault = ParameterFault(parameter); !fault.isEmpty())
             fail(in.where + QStringLiteral(": ") + fault);
         return parameter;

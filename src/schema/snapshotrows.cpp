@@ -70,6 +70,7 @@ CatalogueColumn ColumnFor(const FieldDescription& field) {
     column.numericScale = field.Size;
     column.precision = field.Precision;
     column.autoIncrement = field.DataType == TFieldType::ftAutoInc;
+    column.typeName = field.TypeName;
     return column;
 }
 
@@ -132,6 +133,7 @@ std::vector<CatalogueParameter> SnapshotParameters(const QList<ParameterDescript
         row.size = parameter.Size;
         row.precision = parameter.Precision;
         row.numericScale = parameter.NumericScale;
+        row.typeName = parameter.TypeName;
         rows.push_back(std::move(row));
     }
     return rows;

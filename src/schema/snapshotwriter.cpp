@@ -84,11 +84,19 @@ void WriteList(JsonText& out, const char* indent, const List& items, WriteOne wr
     out.raw("]");
 }
 
+// The database's own type name, which only a type without a counterpart in the type model
+// carries.
+void WriteTypeName(JsonText& out, const QString& typeName) {
+    if (!typeName.isEmpty())
+        out.member(", ", "typeName", typeName);
+}
+
 void WriteField(JsonText& out, const FieldDescription& field) {
     out.member("{", "name", field.Name);
     out.member(", ", "type", FieldTypeName(field.DataType));
     out.member(", ", "size", qint64(field.Size));
     out.member(", ", "precision", qint64(field.Precision));
+    WriteTypeName(out, field.TypeName);
     out.raw("}");
 }
 
@@ -117,6 +125,7 @@ void WriteParameter(JsonText& out, const ParameterDescription& parameter) {
     out.member(", ", "size", qint64(parameter.Size));
     out.member(", ", "precision", qint64(parameter.Precision));
     out.member(", ", "numericScale", qint64(parameter.NumericScale));
+    WriteTypeName(out, parameter.TypeName);
     out.raw("}");
 }
 

@@ -40,6 +40,8 @@ public:
     QPointer<TMDIChild> SourceWindow1;
     QPointer<TMDIChild> SourceWindow2;
     CompareOptions Options;
+    // The baseline file a compare document names for this compare, kept for the next save.
+    QString BaselineFile;
 
     // Runs the compare and returns when it has ended, keeping the windows responsive
     // meanwhile. A cancelled run closes the window. Throws SkmError with the failure's message

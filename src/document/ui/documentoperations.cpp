@@ -196,7 +196,9 @@ void RebuildCompare(TMainForm& mainForm, const IniFile& document, int number, TM
     auto* window = new TMDICompWin(&mainForm);
     window->SourceWindow1 = db1;
     window->SourceWindow2 = db2;
-    window->Options = ReadDocumentCompare(document, number).options;
+    const DocumentCompare stored = ReadDocumentCompare(document, number);
+    window->Options = stored.options;
+    window->BaselineFile = stored.baseline;
     mainForm.AddMdiChild(window)->showMaximized();
     QPointer<TMDICompWin> guard = window;
     window->RunCompare();
@@ -228,7 +230,7 @@ void SaveCompareDocument(TMainForm& mainForm) {
         const int db1 = ConnectionPosition(mainForm, compare->SourceWindow1);
         const int db2 = ConnectionPosition(mainForm, compare->SourceWindow2);
         if (db1 > 0 && db2 > 0)
-            content.compares.append({db1, db2, compare->Options});
+            content.compares.append({db1, db2, compare->Options, compare->BaselineFile});
     }
     try {
         WriteIniFile(BuildCompareDocument(content, DocumentWriter::ThisProgram()), path);
