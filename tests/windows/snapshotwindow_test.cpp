@@ -8,18 +8,23 @@
 #include "schema/catalogsnapshot.h"
 #include "schema/connection.h"
 #include "schema/snapshotfile.h"
+#include "schema/ui/tconnpropertiesform.h"
 #include "sqlitetestdatabase.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/tmdichild.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -146,6 +151,26 @@ private slots:
         const QStringList messages = m_interaction->MessageTexts();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(path), qPrintable(messages.first()));
+    }
+
+    void connectionDialogBuildsASnapshotString() {
+        TConnPropertiesForm form(*m_interaction);
+        form.SetConnectionString(QStringLiteral("Provider=Snapshot;Data Source=/srv/a.skmsnap"));
+        QCOMPARE(form.comboProvider->currentText(), QStringLiteral("Snapshot (Snapshot-Datei)"));
+        QCOMPARE(form.edtSnapshotFile->text(), QStringLiteral("/srv/a.skmsnap"));
+        QCOMPARE(form.BuiltConnectionString(),
+                 QStringLiteral("Provider=Snapshot;Data Source=/srv/a.skmsnap"));
+
+        // From a SQLite string to a snapshot file chosen with "Durchsuchen...".
+        form.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=/srv/a.db"));
+        form.comboProvider->setCurrentIndex(int(ConnectionKind::Snapshot));
+        QCOMPARE(form.pcProvider->currentIndex(), int(ConnectionKind::Snapshot));
+        m_interaction->QueueFileName(QStringLiteral("/srv/release.skmsnap"));
+        form.cmdSnapshotBrowse->click();
+        QCOMPARE(m_interaction->Requests().last().fileRequest.caption,
+                 QStringLiteral("Snapshot-Datei auswählen"));
+        QCOMPARE(form.BuiltConnectionString(),
+                 QStringLiteral("Provider=Snapshot;Data Source=/srv/release.skmsnap"));
     }
 
     void compareOfASnapshotWithADatabase() {
