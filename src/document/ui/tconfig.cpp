@@ -166,10 +166,16 @@ void TConfig::cmdOKClick() {
         return;
     }
     if (registrationChanged && m_context.registration != nullptr) {
-        if (settings.AssociateFiles)
-            m_context.registration->RegisterDocumentType();
-        else
-            m_context.registration->UnregisterDocumentType();
+        // The desktop may refuse (an unwritable mimeapps.list): the settings are saved all
+        // the same, the failure is shown.
+        try {
+            if (settings.AssociateFiles)
+                m_context.registration->RegisterDocumentType();
+            else
+                m_context.registration->UnregisterDocumentType();
+        } catch (const SkmError& error) {
+            m_context.interaction.ShowError(error.message());
+        }
     }
     accept();
 }
