@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -79,14 +80,15 @@ SingleInstanceServer::~SingleInstanceServer() {
 }
 
 bool SingleInstanceServer::Listen(const QString& socketPath) {
-    if (m_server->listen(socketPath)) {
-        return true;
+    // Qt puts a new socket in place by renaming, which would silently take the place of a
+    // running program's socket: a socket there is replaced only when nobody answers on it.
+    const QFileInfo existing(socketPath);
+    if (existing.exists() || existing.isSymLink()) {
+        if (SomebodyListens(socketPath)) {
+            return false;
+        }
+        QLocalServer::removeServer(socketPath);
     }
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError ||
-        SomebodyListens(socketPath)) {
-        return false;
-    }
-    QLocalServer::removeServer(socketPath);
     return m_server->listen(socketPath);
 }
 

@@ -36,7 +36,8 @@ public:
     std::function<void(const QString& text)> onExecute;
 
     // Listens at socketPath; a socket left over by a program that ended is replaced. False
-    // when another program answers there already or the socket cannot be made.
+    // when another program answers there already or the socket cannot be made. Two programs
+    // starting in the same moment may both listen; the later one then receives the commands.
     bool Listen(const QString& socketPath);
     QString SocketPath() const;
 
