@@ -269,5 +269,33 @@ TEST_F(SnapshotCli, ABaselineThatCannotBeReadEndsWithTwo) {
     }
 }
 
+TEST_F(SnapshotCli, RunTakesTheBaselineOfTheDocumentOrOfTheCommandLine) {
+    RunCli({"compare", m_release.path(), m_production.path(), "--write-baseline",
+            file(QStringLiteral("akzeptiert.json")), "-q"});
+    const auto writeDocument = [this](const QByteArray& compares, int count) {
+        const QString path = file(QStringLiteral("vergleich.skm"));
+        WriteFile(path,
+                  "[Skemora]\nSKM-Version=SKM.1\n[Database1]\nConnectionString=" +
+                      m_release.connectionString().toUtf8() + "\n[Database2]\nConnectionString=" +
+                      m_production.connectionString().toUtf8() +
+                      "\n[Config]\nDBs=2\nCompares=" + QByteArray::number(count) + "\n" + compares);
+        return path;
+    };
+    // The document names the baseline beside it.
+    QString document = writeDocument("[Compare1]\nDB1=1\nDB2=2\nBaseline=akzeptiert.json\n", 1);
+    CliResult result = RunCli({"run", document, "-q"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // Without it every row counts; the command line's baseline serves one compare.
+    document = writeDocument("[Compare1]\nDB1=1\nDB2=2\n[Compare2]\nDB1=1\nDB2=2\n", 2);
+    EXPECT_EQ(RunCli({"run", document, "-q"}).exitCode, 1);
+    result = RunCli({"run", document, "--only", "2", "--baseline",
+                     file(QStringLiteral("akzeptiert.json")), "--format", "json"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains("\"accepted\": true"));
+    result = RunCli({"run", document, "--baseline", file(QStringLiteral("akzeptiert.json"))});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(SingleErrorLine(result).contains(QStringLiteral("--only N")));
+}
+
 } // namespace
 } // namespace skm::test

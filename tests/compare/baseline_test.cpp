@@ -1,4 +1,5 @@
 #include "compare/baseline.h"
+#include "document/comparedocument.h"
 #include "gtestprinters.h"
 #include "schema/skmerror.h"
 
@@ -129,6 +130,19 @@ TEST(BaselineFile, AFileThatCannotBeReadIsAnError) {
     QTemporaryDir dir;
     EXPECT_THROW(ReadBaselineFile(dir.filePath(QStringLiteral("fehlt.tsv"))), SkmError);
     EXPECT_THROW(ReadBaselineFile(dir.path()), SkmError);
+}
+
+TEST(BaselineInDocument, WrittenOnlyWhenSetAndReadBack) {
+    CompareDocumentContent content;
+    content.connections = {{QStringLiteral("Provider=SQLite;Data Source=/a.db"), true},
+                           {QStringLiteral("Provider=SQLite;Data Source=/b.db"), true}};
+    content.compares = {{1, 2, CompareOptions(), QStringLiteral("akzeptiert.json")},
+                        {2, 1, CompareOptions(), QString()}};
+    const IniFile document = BuildCompareDocument(
+        content, {QStringLiteral("SKM.1"), QStringLiteral("1"), QStringLiteral("0407"), {}});
+    EXPECT_EQ(ReadDocumentCompare(document, 1).baseline, QStringLiteral("akzeptiert.json"));
+    EXPECT_TRUE(ReadDocumentCompare(document, 2).baseline.isEmpty());
+    EXPECT_FALSE(document.HasKey(QStringLiteral("Compare2"), QStringLiteral("Baseline")));
 }
 
 } // namespace
