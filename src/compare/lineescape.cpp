@@ -1,8 +1,16 @@
 #include "compare/lineescape.h"
 
+#include <algorithm>
+
 namespace skm {
 
 QString EscapeLineBreaks(const QString& text) {
+    // Most names hold nothing to escape: they are shared, not copied.
+    const auto special = [](QChar c) {
+        return c == u'\\' || c == u'\t' || c == u'\r' || c == u'\n';
+    };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {

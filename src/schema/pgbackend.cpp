@@ -62,13 +62,17 @@ QByteArray RelationsSql(const char* condition) {
            " ORDER BY 4, n.nspname <> current_schema(), n.nspname, c.relname";
 }
 
-// Identity columns and serial columns (a default from a sequence the column owns).
+// Identity columns and serial columns (a default from a sequence the column owns). The type's
+// own name is only read for types that PgTypeToAdo does not map (the ids listed are those it
+// maps): they are told apart by it.
 constexpr const char* kColumnSelect =
     "SELECT a.attrelid, a.attname, a.atttypid, a.atttypmod, a.attidentity <> '' OR (a.atthasdef "
     "AND EXISTS (SELECT 1 FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND s.relkind = "
     "'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND "
     "d.refobjid = a.attrelid AND d.refobjsubid = a.attnum AND d.deptype = 'a')), "
-    "format_type(a.atttypid, a.atttypmod) FROM pg_attribute a ";
+    "CASE WHEN a.atttypid IN (16, 17, 18, 19, 20, 21, 23, 25, 26, 114, 142, 700, 701, 790, 1042, "
+    "1043, 1082, 1083, 1114, 1184, 1266, 1560, 1562, 1700, 2950, 3802) THEN '' ELSE "
+    "format_type(a.atttypid, a.atttypmod) END FROM pg_attribute a ";
 constexpr const char* kColumnCondition = "a.attnum > 0 AND NOT a.attisdropped";
 
 QByteArray AllColumnsSql() {

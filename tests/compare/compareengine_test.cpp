@@ -7,6 +7,7 @@
 #include "schema/procedureobject.h"
 #include "sqlitetestdatabase.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace skm;
@@ -498,4 +499,22 @@ TEST(CompareEngine, NamesDifferingInTheCaseOfUmlautsMeet) {
     EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished);
     EXPECT_TRUE(outcome.notCompared.isEmpty());
     EXPECT_EQ(RowTexts(sink.rows), Texts({"Fehler|Tabelle|ÄÖÜ|Feld|Äpfel|Größe: 5|Größe: 6"}));
+}
+
+// A WAL database that is read without its WAL content says so in the log, below its connection.
+TEST(CompareEngine, WalContentLeftOutIsNamedInTheLogHeader) {
+    SqliteTestDatabase db1("PRAGMA journal_mode=WAL; CREATE TABLE a (x INTEGER);");
+    skm::test::WriteWithoutCheckpoint(db1.path(), "CREATE TABLE b (y INTEGER);");
+    QFile::remove(db1.path() + "-shm");
+    SqliteTestDatabase db2("CREATE TABLE a (x INTEGER);");
+    RecordingSink sink;
+    const CompareOutcome outcome = RunEngine(db1, db2, TablesOnly(true, true), sink);
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished);
+    EXPECT_TRUE(sink.rows.empty()) << "table b is in the WAL content that was not read";
+    const QStringList messages = sink.messages();
+    const qsizetype connection = messages.indexOf(QStringLiteral("   ") + db1.connectionString());
+    ASSERT_GE(connection, 0);
+    EXPECT_TRUE(messages.value(connection + 1).startsWith(QStringLiteral("   Hinweis: ")))
+        << messages.value(connection + 1).toStdString();
+    EXPECT_TRUE(messages.value(connection + 1).contains(QStringLiteral("WAL-Datei")));
 }
