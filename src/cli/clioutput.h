@@ -6,10 +6,8 @@
 #include "compare/compareside.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
-#include <memory>
 
 namespace skm {
 class CompareSink;
@@ -25,9 +23,6 @@ QString OneLine(const QString& message);
 void WriteAll(std::FILE* stream, const QByteArray& bytes);
 // One compare's result in the chosen format, exactly as compare prints it.
 QByteArray FormatReport(OutputFormat format, const CompareReport& report);
-// A file written beside the target and renamed into place on commit; throws SkmError.
-std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path);
-void CommitTargetFile(QSaveFile& file, const QByteArray& bytes);
 // Writes the rows of a report as a baseline: tsv for a name ending in .tsv, json otherwise;
 // put in place only when complete.
 void WriteBaselineFile(const QString& path, const CompareReport& report);

@@ -10,6 +10,7 @@
 #include "cli/documentrun.h"
 #include "cli/jsonwriter.h"
 #include "cli/notcompared.h"
+#include "cli/outputtarget.h"
 #include "cli/sourceresolver.h"
 #include "cli/tablewriter.h"
 #include "cli/terminalprogress.h"
@@ -21,12 +22,13 @@
 #include "compare/xlsxexport.h"
 #include "schema/connectiondescription.h"
 #include "schema/datalink.h"
+#include "schema/localpath.h"
 #include "schema/skmerror.h"
+#include "schema/userfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -78,22 +80,6 @@ QByteArray FormatReport(OutputFormat format, const CompareReport& report) {
     return WriteTable(report);
 }
 
-// Written to a temporary file beside the target and renamed into place on commit, so a
-// failure never leaves a partial file and never destroys an existing one.
-std::unique_ptr<QSaveFile> OpenTargetFile(const QString& path) {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        throw SkmError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(path, file->errorString()));
-    return file;
-}
-
-void CommitTargetFile(QSaveFile& file, const QByteArray& bytes) {
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw SkmError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(file.fileName(), file.errorString()));
-}
-
 // The lines as the log window shows them: a message's own line breaks become lines of the file
 // that start with the stamp as well.
 QByteArray LogFileText(const QStringList& lines) {
@@ -110,9 +96,8 @@ QByteArray LogFileText(const QStringList& lines) {
 void WriteBaselineFile(const QString& path, const CompareReport& report) {
     CompareReport unmarked = report;
     unmarked.baseline.reset();
-    const auto file = OpenTargetFile(path);
-    CommitTargetFile(*file, FormatOfFileName(path) == OutputFormat::Tsv ? WriteTsv(unmarked)
-                                                                        : WriteJson(unmarked));
+    OutputTarget(path).commit(FormatOfFileName(path) == OutputFormat::Tsv ? WriteTsv(unmarked)
+                                                                          : WriteJson(unmarked));
 }
 
 qsizetype NewRowCount(const CompareReport& report) {
@@ -141,15 +126,14 @@ namespace {
 
 // The result and the log never replace a database that is being compared.
 void RefuseSourceAsTarget(const QString& target, const CliArguments& arguments) {
-    const QString targetPath = QFileInfo(target).canonicalFilePath();
-    if (targetPath.isEmpty())
+    if (UserFileKindOf(target) != UserFileKind::Regular)
         return;
     for (const QString& source : {arguments.source1, arguments.source2})
-        if (QFileInfo(source).canonicalFilePath() == targetPath)
+        if (SameFile(source, target))
             throw SkmError(
                 QStringLiteral(
                     "Die Datei \"%1\" ist eine der Quellen und wird nicht überschrieben.")
-                    .arg(target));
+                    .arg(DisplayText(target)));
 }
 
 int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
@@ -166,13 +150,14 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
     std::optional<QList<ResultRow>> baseline;
     if (!arguments.baselineFile.isEmpty())
         baseline = ReadBaselineFile(arguments.baselineFile);
+    RefuseOneFileForOutputAndLog(arguments.outputFile, arguments.logFile);
 
-    std::unique_ptr<QSaveFile> outputFile;
+    std::unique_ptr<OutputTarget> outputFile;
     if (!arguments.outputFile.isEmpty())
-        outputFile = OpenTargetFile(arguments.outputFile);
-    std::unique_ptr<QSaveFile> logFile;
+        outputFile = std::make_unique<OutputTarget>(arguments.outputFile);
+    std::unique_ptr<OutputTarget> logFile;
     if (!arguments.logFile.isEmpty())
-        logFile = OpenTargetFile(arguments.logFile);
+        logFile = std::make_unique<OutputTarget>(arguments.logFile);
 
     std::optional<TerminalProgress> progress;
     if (!arguments.quiet && isatty(fileno(errors)))
@@ -187,9 +172,10 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
         failure = error;
     }
     progress.reset();
-    // The log of a failed run is kept too: it shows how far the run came.
-    if (logFile)
-        CommitTargetFile(*logFile, LogFileText(sink.logLines()));
+    // The log of a failed run is kept too: it shows how far the run came. A run that never
+    // connected has nothing to show and leaves no file.
+    if (logFile && !sink.logLines().isEmpty())
+        logFile->commit(LogFileText(sink.logLines()));
     if (failure)
         throw *failure;
 
@@ -200,7 +186,7 @@ int Compare(const CliArguments& arguments, std::FILE* out, std::FILE* errors) {
         report.baseline = MatchBaseline(report.rows, *baseline);
     const QByteArray bytes = FormatReport(arguments.format, report);
     if (outputFile)
-        CommitTargetFile(*outputFile, bytes);
+        outputFile->commit(bytes);
     else if (!arguments.quiet)
         WriteAll(out, bytes);
     // An incomplete compare is never a clean result, whatever rows it found.

@@ -6,6 +6,7 @@
 #include "cli/clioutput.h"
 #include "cli/clirunner.h"
 #include "cli/notcompared.h"
+#include "cli/outputtarget.h"
 #include "cli/terminalprogress.h"
 #include "compare/docxexport.h"
 #include "compare/htmlexport.h"
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -150,12 +152,13 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
                            .arg(compareCount)
                            .arg(arguments.only));
 
-    std::unique_ptr<QSaveFile> outputFile;
+    RefuseOneFileForOutputAndLog(arguments.outputFile, arguments.logFile);
+    std::unique_ptr<OutputTarget> outputFile;
     if (!arguments.outputFile.isEmpty())
-        outputFile = OpenTargetFile(arguments.outputFile);
-    std::unique_ptr<QSaveFile> logFile;
+        outputFile = std::make_unique<OutputTarget>(arguments.outputFile);
+    std::unique_ptr<OutputTarget> logFile;
     if (!arguments.logFile.isEmpty())
-        logFile = OpenTargetFile(arguments.logFile);
+        logFile = std::make_unique<OutputTarget>(arguments.logFile);
 
     const int first = arguments.only > 0 ? arguments.only : 1;
     const int last = arguments.only > 0 ? arguments.only : compareCount;
@@ -214,10 +217,11 @@ int RunCompareDocument(const CliArguments& arguments, std::FILE* out, std::FILE*
                      ErrorLine(QStringLiteral("Vergleich %1: ").arg(number) + error.message()));
         }
     }
-    if (logFile)
-        CommitTargetFile(*logFile, LogFileText(logLines));
+    // Compares that never connected have nothing to log and leave no file.
+    if (logFile && !logLines.isEmpty())
+        logFile->commit(LogFileText(logLines));
     if (outputFile)
-        CommitTargetFile(*outputFile, output.Bytes());
+        outputFile->commit(output.Bytes());
     else if (!arguments.quiet)
         WriteAll(out, output.Bytes());
     if (failed)

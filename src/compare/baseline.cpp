@@ -1,9 +1,8 @@
 #include "compare/baseline.h"
 
 #include "schema/skmerror.h"
+#include "schema/userfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -144,18 +143,8 @@ QList<ResultRow> ParseBaseline(const QByteArray& bytes, const QString& fileName)
 }
 
 QList<ResultRow> ReadBaselineFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        throw SkmError(QStringLiteral("Die Baseline-Datei \"%1\" gibt es nicht oder sie ist keine "
-                                      "gewöhnliche Datei.")
-                           .arg(path));
-    if (info.size() > kBaselineFileLimit)
-        throw SkmError(QStringLiteral("Die Baseline-Datei \"%1\" ist zu groß.").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SkmError(QStringLiteral("Die Baseline-Datei \"%1\" kann nicht gelesen werden: %2")
-                           .arg(path, file.errorString()));
-    return ParseBaseline(file.read(kBaselineFileLimit + 1), path);
+    return ParseBaseline(
+        ReadUserFile(path, kBaselineFileLimit, QStringLiteral("Die Baseline-Datei")), path);
 }
 
 QString AcceptedMark() {

@@ -8,6 +8,13 @@ namespace skm {
 CompareReporter::CompareReporter(CompareSink& sink, QString caption)
     : m_sink(sink), m_caption(std::move(caption)) {}
 
+void CompareReporter::addRow(const ResultRow& row) {
+    ResultRow shown = row;
+    for (QString& cell : shown.cells)
+        cell = DisplayText(cell);
+    m_sink.addResultRow(shown);
+}
+
 void CompareReporter::resetBar(CompareSink::Bar bar, qsizetype maximum) {
     m_sink.setProgressMaximum(bar, static_cast<int>(maximum));
     m_sink.setProgressPosition(bar, 0);

@@ -4,6 +4,7 @@
 #include "compare/comparesink.h"
 #include "compare/differencerows.h"
 #include "compare/loglineformatter.h"
+#include "schema/localpath.h"
 
 #include <QSet>
 #include <QString>
@@ -22,8 +23,12 @@ public:
     const QString& caption() const { return m_caption; }
     CompareSink& sink() { return m_sink; }
 
-    void log(const QString& message) { m_sink.addLogLine(m_formatter.format(message)); }
-    void addRow(const ResultRow& row) { m_sink.addResultRow(row); }
+    // Names may carry bytes that are no UTF-8 (a SQL_ASCII database, a Latin-1 file name):
+    // rows and log lines show them escaped (see localpath.h).
+    void log(const QString& message) {
+        m_sink.addLogLine(m_formatter.format(DisplayText(message)));
+    }
+    void addRow(const ResultRow& row);
     void yield() { m_sink.yield(); }
     // Sets the bar's maximum and its position to 0.
     void resetBar(CompareSink::Bar bar, qsizetype maximum);

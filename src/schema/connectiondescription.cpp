@@ -1,6 +1,7 @@
 #include "schema/connectiondescription.h"
 
 #include "schema/connectionstring.h"
+#include "schema/localpath.h"
 #include "schema/namematch.h"
 
 #include <array>
@@ -57,10 +58,12 @@ ConnectionDescription DescribeConnection(const QString& connectionString) {
     for (const ProviderRow& row : kProviderRows) {
         if (!upperProvider.startsWith(QString::fromUtf16(row.prefix)))
             continue;
+        // A file name that is no UTF-8 carries its bytes; they are shown escaped.
         const QString typeName = QString::fromUtf16(row.typeName);
-        return {row.withProvider ? typeName + QStringLiteral(" (") + entries.provider + u')'
-                                 : typeName,
-                QString::fromUtf16(row.infoCaption), row.infoText(entries)};
+        return {DisplayText(row.withProvider
+                                ? typeName + QStringLiteral(" (") + entries.provider + u')'
+                                : typeName),
+                QString::fromUtf16(row.infoCaption), DisplayText(row.infoText(entries))};
     }
     return {};
 }

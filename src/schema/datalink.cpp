@@ -1,12 +1,13 @@
 #include "schema/datalink.h"
 
 #include "schema/connectionstring.h"
+#include "schema/localpath.h"
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
+#include "schema/userfile.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -47,12 +48,9 @@ void ListDataLinkFiles(const QString& folder, QStringList& list) {
 }
 
 QString ReadDataLinkFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SkmError(QStringLiteral("Die Datenverknüpfungsdatei \"%1\" kann nicht gelesen "
-                                      "werden: %2")
-                           .arg(path, file.errorString()));
-    const QStringList lines = DecodeDataLinkText(file.readAll()).split(u'\n');
+    const QByteArray bytes =
+        ReadUserFile(path, kDataLinkFileLimit, QStringLiteral("Die Datenverknüpfungsdatei"));
+    const QStringList lines = DecodeDataLinkText(bytes).split(u'\n');
     qsizetype line = 0;
     while (line < lines.size() && UpperAscii(lines.at(line).trimmed()) != u"[OLEDB]")
         ++line;
@@ -65,7 +63,7 @@ QString ReadDataLinkFile(const QString& path) {
     }
     throw SkmError(QStringLiteral("Die Datenverknüpfungsdatei \"%1\" enthält keinen "
                                   "Verbindungs-String.")
-                       .arg(path));
+                       .arg(DisplayText(path)));
 }
 
 QString DataLinkFilePath(const QString& fileNameValue) {

@@ -18,7 +18,8 @@ QString DataLinkFolder();
 void ListDataLinkFiles(const QString& folder, QStringList& list);
 
 // The connection string held by a data-link file, read as UTF-16LE with BOM or as UTF-8. Fails
-// with a German SkmError when the file cannot be read or holds no "[oledb]" section.
+// with a German SkmError when the file cannot be read (it must be a regular file of at most
+// kDataLinkFileLimit bytes; a pipe or device is refused at once) or holds no "[oledb]" section.
 QString ReadDataLinkFile(const QString& path);
 
 // The path named by a "FILE NAME=" value: a bare file name lies in the data-link folder.

@@ -2,9 +2,8 @@
 #include "schema/snapshotfile.h"
 #include "schema/snapshotnames.h"
 #include "schema/snapshotrows.h"
+#include "schema/userfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -243,23 +242,8 @@ CatalogueSnapshot SnapshotFromJson(QByteArray json, const QString& fileName) {
 namespace skm {
 
 CatalogueSnapshot ReadSnapshotFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw SkmError(QStringLiteral("Die Snapshot-Datei \"%1\" gibt es nicht.").arg(path));
-    if (!info.isFile())
-        throw SkmError(
-            QStringLiteral("Die Snapshot-Datei \"%1\" ist keine gewöhnliche Datei.").arg(path));
-    if (info.size() > kSnapshotFileLimit)
-        throw SkmError(QStringLiteral("Die Snapshot-Datei \"%1\" ist größer als %2 MB.")
-                           .arg(path)
-                           .arg(kSnapshotFileLimit / (1024 * 1024)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SkmError(QStringLiteral("Die Snapshot-Datei \"%1\" kann nicht gelesen werden: %2")
-                           .arg(path, file.errorString()));
-    QByteArray bytes = file.read(kSnapshotFileLimit + 1);
-    file.close();
-    return SnapshotFromJson(std::move(bytes), path);
+    return SnapshotFromJson(
+        ReadUserFile(path, kSnapshotFileLimit, QStringLiteral("Die Snapshot-Datei")), path);
 }
 
 } // namespace skm

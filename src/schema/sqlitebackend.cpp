@@ -2,16 +2,20 @@
 
 #include "schema/catalogrules.h"
 #include "schema/connectionstring.h"
+#include "schema/localpath.h"
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
 #include "schema/sqliteindexsql.h"
 #include "schema/sqlitetypemapping.h"
+#include "schema/userfile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace skm {
@@ -170,6 +174,36 @@ void FillExpressions(sqlite3* db, std::vector<IndexRow>& rows) {
     }
 }
 
+// Says what a path given as the database file is, when it is not a regular file.
+void RequireDatabaseFile(const QString& path) {
+    const QString shown = DisplayText(path);
+    switch (UserFileKindOf(path)) {
+    case UserFileKind::Regular:
+        return;
+    case UserFileKind::Missing:
+        throw SkmError(
+            QStringLiteral("Die SQLite-Datenbankdatei '%1' wurde nicht gefunden").arg(shown));
+    case UserFileKind::Directory:
+        throw SkmError(
+            QStringLiteral("'%1' ist ein Ordner und keine SQLite-Datenbankdatei").arg(shown));
+    case UserFileKind::Special:
+        throw SkmError(QStringLiteral("'%1' ist keine SQLite-Datenbankdatei, sondern eine Pipe, "
+                                      "ein Socket oder ein Gerät")
+                           .arg(shown));
+    }
+}
+
+// The message of a failed first read. A database left with a hot journal by a crashed writer
+// cannot be read without rolling the journal back, which this program never does.
+QString OpenFailureMessage(sqlite3* db, const QString& fallback, const QString& path) {
+    if (db && sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral("Die SQLite-Datenbank '%1' hat ein unvollständiges Journal eines "
+                              "abgebrochenen Schreibvorgangs und muss erst von ihrem Eigentümer "
+                              "wiederhergestellt werden (einmal mit Schreibrecht öffnen)")
+            .arg(DisplayText(path));
+    return fallback + QStringLiteral(": ") + DisplayText(path);
+}
+
 // The journal mode in the database header, and the WAL files beside the database.
 struct WalFiles {
     bool walMode = false;
@@ -180,17 +214,20 @@ struct WalFiles {
 
 WalFiles WalFilesOf(const QString& path) {
     WalFiles files;
-    QFile database(path);
-    if (database.open(QIODevice::ReadOnly)) {
-        const QByteArray header = database.read(20);
+    const QByteArray bytes = LocalPathBytes(path);
+    const int fd = ::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        char header[20] = {};
         // Read and write format version 2: write-ahead logging.
-        files.walMode = header.size() == 20 && header.startsWith("SQLite format 3") &&
-                        header[18] == 2 && header[19] == 2;
+        files.walMode = ::read(fd, header, sizeof header) == sizeof header &&
+                        std::memcmp(header, "SQLite format 3", 15) == 0 && header[18] == 2 &&
+                        header[19] == 2;
+        ::close(fd);
     }
-    const QFileInfo wal(path + QStringLiteral("-wal"));
-    files.walExists = wal.exists();
-    files.walSize = wal.exists() ? wal.size() : 0;
-    files.shmExists = QFileInfo::exists(path + QStringLiteral("-shm"));
+    struct stat status {};
+    files.walExists = ::stat((bytes + "-wal").constData(), &status) == 0;
+    files.walSize = files.walExists ? status.st_size : 0;
+    files.shmExists = ::stat((bytes + "-shm").constData(), &status) == 0;
     return files;
 }
 
@@ -199,16 +236,18 @@ WalFiles WalFilesOf(const QString& path) {
 // file, and sees only what the database file itself holds. Null with `failure` set when either
 // fails.
 sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
-    QByteArray name = path.toUtf8();
+    // The file is named by its bytes: a name that is no UTF-8 still opens.
+    QByteArray name = LocalPathBytes(path);
     int flags = SQLITE_OPEN_READONLY;
     if (immutable) {
-        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
     }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        failure = db ? SqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc));
+        failure = OpenFailureMessage(
+            db, db ? SqliteMessage(db) : QString::fromUtf8(sqlite3_errstr(rc)), path);
         sqlite3_close(db);
         return nullptr;
     }
@@ -217,7 +256,7 @@ sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
         Statement probe(db, "SELECT count(*) FROM sqlite_schema");
         probe.step();
     } catch (const SkmError& error) {
-        failure = error.message();
+        failure = OpenFailureMessage(db, error.message(), path);
         sqlite3_close(db);
         return nullptr;
     }
@@ -238,9 +277,7 @@ void SqliteBackend::open() {
         return;
     if (m_path.isEmpty())
         throw SkmError(QStringLiteral("Keine SQLite-Datenbankdatei angegeben (Data Source)"));
-    if (!QFileInfo(m_path).isFile())
-        throw SkmError(
-            QStringLiteral("Die SQLite-Datenbankdatei '%1' wurde nicht gefunden").arg(m_path));
+    RequireDatabaseFile(m_path);
     const WalFiles wal = WalFilesOf(m_path);
     // A WAL database is read without creating its -wal and -shm files: unless both are there
     // already, it is opened immutable, and so it is when a read-only folder refuses them.
@@ -252,14 +289,14 @@ void SqliteBackend::open() {
         db = OpenDatabase(m_path, true, failure);
     }
     if (!db)
-        throw SkmError(failure + QStringLiteral(": ") + m_path);
+        throw SkmError(failure);
     if (immutable && wal.walSize > 0)
         m_notices.append(
             QStringLiteral(
                 "Hinweis: Die Datenbank \"%1\" wurde unveränderlich geöffnet; Änderungen "
                 "in ihrer WAL-Datei, die noch nicht in die Datenbankdatei übernommen "
                 "sind, wurden nicht gelesen.")
-                .arg(m_path));
+                .arg(DisplayText(m_path)));
     m_db = db;
 }
 

@@ -1,5 +1,6 @@
 #include "cliprocess.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -75,6 +76,12 @@ QList<QStringList> JsonRows(const QJsonObject& report) {
         rows.append(cells);
     }
     return rows;
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
 QString SingleErrorLine(const CliResult& result) {

@@ -32,6 +32,9 @@ QJsonObject ParseJson(const QByteArray& output);
 // The "rows" array of json output, each row as its seven cells in column order.
 QList<QStringList> JsonRows(const QJsonObject& report);
 
+// The whole content of a file the program wrote; a file that cannot be read fails the test.
+QByteArray ReadFileBytes(const QString& path);
+
 // Standard error as text, checked to be exactly one line that starts with "skemora-cli: ".
 QString SingleErrorLine(const CliResult& result);
 
