@@ -70,6 +70,7 @@ CompareOutcome CompareEngine::RunCompare() {
     try {
         if (outcome.status == CompareOutcome::Status::Cancelled)
             m_sink.showErrorMessage(outcome.message);
+        LogServerNotices(out);
         out.log(QStringLiteral("Vergleich beenden"));
         m_sink.showProgress(false);
     } catch (const std::exception&) {
@@ -86,6 +87,13 @@ bool CompareEngine::OpenConnections(CompareOutcome& outcome) {
     m_connection2.setConnectionString(m_db2.connectionString);
     m_connection1.setReconnect(false);
     m_connection2.setReconnect(false);
+    // Waiting for a server lets pending messages run and ends when the user cancels.
+    const auto keepWaiting = [this] {
+        m_sink.yield();
+        return !m_sink.cancelRequested();
+    };
+    m_connection1.setWaitHook(keepWaiting);
+    m_connection2.setWaitHook(keepWaiting);
     try {
         m_connection1.open();
         m_connection2.open();
@@ -160,6 +168,7 @@ void CompareEngine::RunPhase(CompareReporter& out, ObjectKind kind, const QStrin
                     out.addRow(MissingRow(kind, name, EntryKind::None, QString(), direction));
                 else
                     compareBoth(StepFor(name, direction));
+                LogServerNotices(out);
             }
             out.AdvanceProgress(Bar::Objects);
         }
@@ -189,6 +198,15 @@ void CompareEngine::CompareProcedures(CompareReporter& out) {
         if (m_options.CheckParam)
             CompareParameters(out, m_storedProc1, m_storedProc2, step);
     });
+}
+
+// Notices that arrive during the run (a server warning before it ends a session) follow the
+// object that was being read.
+void CompareEngine::LogServerNotices(CompareReporter& out) {
+    for (const QString& notice : m_connection1.takeNotices())
+        out.log(QStringLiteral("Meldung zu Verbindung 1: ") + EscapeLineBreaks(notice));
+    for (const QString& notice : m_connection2.takeNotices())
+        out.log(QStringLiteral("Meldung zu Verbindung 2: ") + EscapeLineBreaks(notice));
 }
 
 void CompareEngine::CloseAll() {

@@ -31,6 +31,9 @@ enum class ObjectKind;
 // - No exception leaves RunCompare: how the run ended is its outcome (see CompareOutcome). The
 //   closing steps ("Vergleich beenden", progress hidden, connections closed, CompareRunning
 //   cleared) have run whenever the connections were opened.
+// - A connection that breaks during the run ends it once, with the server's message (outcome
+//   Failed); it is never opened again within the run. Backend notices become log lines: those
+//   of the connect in the header, later ones after the object during which they came.
 // - Passwords never reach the sink: the log and the connection information receive the
 //   connection strings with every password masked.
 class CompareEngine {
@@ -64,6 +67,8 @@ private:
     void RunPhase(CompareReporter& out, ObjectKind kind, const QStringList& names1,
                   const QStringList& names2, CompareBoth compareBoth);
     CompareStep StepFor(const QString& name, int direction);
+    // Warnings and notices the servers sent, as log lines.
+    void LogServerNotices(CompareReporter& out);
     void CloseAll();
 
     CompareSide m_db1;

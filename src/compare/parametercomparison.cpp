@@ -23,6 +23,8 @@ void ReadParameters(CompareReporter& out, ProcedureObject& procedure, Connection
         if (procedure.readFailure())
             out.noteNotCompared(ObjectKind::Procedure, name, *procedure.readFailure());
         return;
+    } catch (const ConnectionLostError&) {
+        throw; // ends the run once, with the server's message
     } catch (const SkmError& e) {
         failure = e.message();
     } catch (const std::exception& e) {

@@ -26,6 +26,8 @@ bool StartTableComparison(CompareReporter& out, const QString& what, TableObject
         Open(out, table1, step.sideA, step.objectName);
         Open(out, table2, step.sideB, step.objectName);
         return true;
+    } catch (const ConnectionLostError&) {
+        throw; // ends the run once, with the server's message
     } catch (const SkmError& e) {
         failure = e.message();
     } catch (const std::exception& e) {

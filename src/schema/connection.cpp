@@ -30,6 +30,7 @@ void Connection::open() {
         throw SkmError(QStringLiteral("Fehlende Connection oder ConnectionString"));
     std::unique_ptr<SchemaBackend> backend =
         CreateSchemaBackend(ResolveConnectionString(m_connectionString));
+    backend->setWaitHook(m_waitHook);
     backend->open();
     m_backend = std::move(backend);
 }
@@ -70,7 +71,8 @@ QStringList Connection::listProcedureNames() {
 SchemaBackend& Connection::backend() {
     if (!isOpen()) {
         if (m_backend && !m_reconnect)
-            throw SkmError(QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
+            throw ConnectionLostError(
+                QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
         m_backend.reset();
         open();
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,11 +40,15 @@ public:
 
     // The open backend; opens the connection when it is closed. A connection that was open and
     // has been lost is opened anew, unless reconnecting is switched off: then this fails with
-    // "Die Verbindung zur Datenbank ist abgebrochen." until the connection is closed.
+    // ConnectionLostError ("Die Verbindung zur Datenbank ist abgebrochen.") until the connection
+    // is closed.
     SchemaBackend& backend();
     // A compare run switches reconnecting off, so that it never reads part of a catalogue from a
     // second session without saying so.
     void setReconnect(bool allowed) { m_reconnect = allowed; }
+
+    // Called now and then while open() waits for a server; answers false to give up waiting.
+    void setWaitHook(std::function<bool()> hook) { m_waitHook = std::move(hook); }
 
 private:
     friend class TableObject;
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<SchemaBackend> m_backend;
     std::vector<TableObject*> m_openTables;
     bool m_reconnect = true;
+    std::function<bool()> m_waitHook;
 };
 
 } // namespace skm

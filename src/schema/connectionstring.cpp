@@ -28,8 +28,8 @@ QString ConnectionStringValueOrEmpty(const QString& text, const QString& key) {
 namespace {
 
 bool IsPasswordKey(const QString& key) {
-    const QString upper = UpperAscii(key.trimmed());
-    return upper == u"PWD" || upper.endsWith(u"PASSWORD") || upper.endsWith(u"PASSWD");
+    const QString upper = UpperAscii(key);
+    return upper.contains(u"PWD") || upper.contains(u"PASSWORD") || upper.contains(u"PASSWD");
 }
 
 QChar ClosingCharFor(QChar opening) {
@@ -40,82 +40,123 @@ QChar ClosingCharFor(QChar opening) {
     return QChar();
 }
 
-// Position just after the masked value that starts at `from`: the end of the entry, or for a
-// quoted or braced value the end of the entry that holds the closing character.
-qsizetype EndOfValue(const QString& text, qsizetype from) {
-    qsizetype start = from;
+// One entry of a connection string read with quotes: a value that starts with a quote or a
+// brace runs to its closing character (a doubled closing character stands for itself), ";"
+// inside included; a value whose closing character is missing runs to the end of the text.
+struct QuotedEntry {
+    qsizetype keyStart = 0;
+    qsizetype equals = -1; // -1 for an entry without "="
+    qsizetype valueEnd = 0;
+    qsizetype entryEnd = 0; // the ";" after the entry, or the end of the text
+    QChar closing;          // null for a plain value
+    qsizetype valueStart = 0;
+    qsizetype closeAt = -1; // the closing character; -1 for a plain value or a missing one
+};
+
+QuotedEntry ReadQuotedEntry(const QString& text, qsizetype from) {
+    QuotedEntry entry;
+    entry.keyStart = from;
+    qsizetype end = text.indexOf(u';', from);
+    if (end < 0)
+        end = text.size();
+    const qsizetype equals = text.indexOf(u'=', from);
+    if (equals < 0 || equals >= end) {
+        entry.valueEnd = entry.entryEnd = end;
+        return entry;
+    }
+    entry.equals = equals;
+    qsizetype start = equals + 1;
     while (start < text.size() && text.at(start) == u' ')
         ++start;
-    const QChar closing = start < text.size() ? ClosingCharFor(text.at(start)) : QChar();
-    qsizetype searchFrom = from;
-    if (!closing.isNull()) {
-        // A doubled closing character stands for the character itself inside the value.
-        qsizetype close = text.indexOf(closing, start + 1);
-        while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == closing)
-            close = text.indexOf(closing, close + 2);
-        if (close < 0)
-            return text.size();
+    entry.valueStart = start;
+    entry.closing = start < text.size() ? ClosingCharFor(text.at(start)) : QChar();
+    qsizetype searchFrom = equals + 1;
+    if (!entry.closing.isNull()) {
+        qsizetype close = text.indexOf(entry.closing, start + 1);
+        while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == entry.closing)
+            close = text.indexOf(entry.closing, close + 2);
+        if (close < 0) {
+            entry.valueEnd = entry.entryEnd = text.size();
+            return entry;
+        }
+        entry.closeAt = close;
         searchFrom = close + 1;
     }
     const qsizetype semicolon = text.indexOf(u';', searchFrom);
-    return semicolon < 0 ? text.size() : semicolon;
+    entry.valueEnd = entry.entryEnd = semicolon < 0 ? text.size() : semicolon;
+    return entry;
 }
 
-// One entry of a connection string; a password entry reaches to the end of its value, which
-// may hold ";" inside quotes or braces.
-struct EntrySpan {
-    qsizetype start;
-    qsizetype equals; // -1 when the entry has no "="
-    qsizetype end;    // index of the ";" after it, or the text's size
-    bool password;
-};
-
-template <typename Visit> void VisitEntries(const QString& text, Visit visit) {
+// Calls visit(entry) for every entry in order.
+template <typename Visit> void ForEachQuotedEntry(const QString& text, Visit visit) {
     qsizetype position = 0;
     while (position <= text.size()) {
-        qsizetype end = text.indexOf(u';', position);
-        if (end < 0)
-            end = text.size();
-        qsizetype equals = text.indexOf(u'=', position);
-        if (equals >= end)
-            equals = -1;
-        const bool password = equals >= 0 && IsPasswordKey(text.mid(position, equals - position));
-        if (password)
-            end = EndOfValue(text, equals + 1);
-        visit(EntrySpan{position, equals, end, password});
-        if (end >= text.size())
+        const QuotedEntry entry = ReadQuotedEntry(text, position);
+        visit(entry);
+        if (entry.entryEnd >= text.size())
             break;
-        position = end + 1;
+        position = entry.entryEnd + 1;
     }
+}
+
+// A quoted or braced value without its enclosing characters, doubled ones made single.
+QString UnquotedValue(const QString& text, const QuotedEntry& entry) {
+    if (entry.closeAt < 0) // plain, or never closed: the value as it stands
+        return text.mid(entry.equals + 1, entry.valueEnd - entry.equals - 1);
+    QString inner = text.mid(entry.valueStart + 1, entry.closeAt - entry.valueStart - 1);
+    inner.replace(QString(2, entry.closing), QString(entry.closing));
+    return inner;
+}
+
+// The text with every password entry's value replaced by `masked`, or the entry dropped when
+// `masked` is empty; also inside quoted values of other keys.
+QString RewritePasswordEntries(const QString& text, const std::optional<QString>& masked) {
+    QStringList entries;
+    ForEachQuotedEntry(text, [&](const QuotedEntry& entry) {
+        const bool hasKey = entry.equals >= 0;
+        if (hasKey && IsPasswordKey(text.mid(entry.keyStart, entry.equals - entry.keyStart))) {
+            if (masked)
+                entries.append(text.mid(entry.keyStart, entry.equals + 1 - entry.keyStart) +
+                               *masked);
+        } else if (hasKey && !entry.closing.isNull()) {
+            // A quoted value may hold a connection string of its own ("Extended Properties"):
+            // its password entries are handled too.
+            const qsizetype innerEnd = entry.closeAt < 0 ? entry.valueEnd : entry.closeAt;
+            entries.append(
+                text.mid(entry.keyStart, entry.valueStart + 1 - entry.keyStart) +
+                RewritePasswordEntries(
+                    text.mid(entry.valueStart + 1, innerEnd - entry.valueStart - 1), masked) +
+                text.mid(innerEnd, entry.valueEnd - innerEnd));
+        } else {
+            entries.append(text.mid(entry.keyStart, entry.entryEnd - entry.keyStart));
+        }
+    });
+    return entries.join(u';');
 }
 
 } // namespace
 
-QString MaskConnectionPassword(const QString& text) {
-    QStringList entries;
-    VisitEntries(text, [&](const EntrySpan& entry) {
-        if (entry.password)
-            entries.append(text.mid(entry.start, entry.equals + 1 - entry.start) +
-                           QStringLiteral("***"));
-        else
-            entries.append(text.mid(entry.start, entry.end - entry.start));
+std::optional<QString> QuotedConnectionStringValue(const QString& text, const QString& key) {
+    std::optional<QString> value;
+    const QString wanted = UpperAscii(key);
+    ForEachQuotedEntry(text, [&](const QuotedEntry& entry) {
+        if (entry.equals >= 0 &&
+            UpperAscii(text.mid(entry.keyStart, entry.equals - entry.keyStart)) == wanted)
+            value = UnquotedValue(text, entry);
     });
-    return entries.join(u';');
+    return value;
+}
+
+QString MaskConnectionPassword(const QString& text) {
+    return RewritePasswordEntries(text, QStringLiteral("***"));
 }
 
 QString RemoveConnectionPasswords(const QString& text) {
-    QStringList entries;
-    VisitEntries(text, [&](const EntrySpan& entry) {
-        if (!entry.password)
-            entries.append(text.mid(entry.start, entry.end - entry.start));
-    });
-    return entries.join(u';');
+    return RewritePasswordEntries(text, std::nullopt);
 }
 
 bool HasConnectionPassword(const QString& text) {
-    bool found = false;
-    VisitEntries(text, [&](const EntrySpan& entry) { found = found || entry.password; });
-    return found;
+    return RemoveConnectionPasswords(text) != text;
 }
 
 } // namespace skm

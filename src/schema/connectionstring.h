@@ -24,15 +24,23 @@ QString ConnectionStringValueOrEmpty(const QString& text, const QString& key);
 // True when the text begins with "key=" under the same rule.
 bool EntryHasKey(const QString& entry, const QString& key);
 
-// The connection string with the value of every password entry (PWD, any key ending in PASSWORD
-// or PASSWD, any case; blanks around the key allowed) replaced by "***". A value that starts with
-// a quote or a brace is masked up to its closing character, ";" and doubled closing characters
-// inside included. This is the only form of a
-// connection string that may be shown in a caption, title, log line or message.
+// The value of the last entry with `key`, read with quotes: a value that starts with a double
+// quote, a single quote or a brace runs to its closing character, ";" inside included, and is
+// returned without them (a doubled closing character stands for one). Keys compared after
+// UpperAscii. This is how a backend reads the values it sends to its server.
+std::optional<QString> QuotedConnectionStringValue(const QString& text, const QString& key);
+
+// The connection string with the value of every password entry (any key whose name contains
+// PWD, PASSWORD or PASSWD, any case; blanks around the key allowed) replaced by "***". Entries
+// are read with quotes as QuotedConnectionStringValue does: a quoted password value is masked
+// up to its closing character, and password entries inside a quoted value of another key are
+// masked too. This is the only form of a connection string that may be shown in a caption,
+// title, log line or message.
 QString MaskConnectionPassword(const QString& text);
 
 // The connection string with every password entry (the keys MaskConnectionPassword masks)
-// removed, value and separator included; the other entries keep their text and order. This is
+// removed, value and separator included, inside quoted values too; the other entries keep their
+// text and order. This is
 // the form written into files.
 QString RemoveConnectionPasswords(const QString& text);
 

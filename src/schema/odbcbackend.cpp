@@ -47,6 +47,21 @@ QString DiagnosticMessage(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc
     return messages.join(u'\n');
 }
 
+// True when a diagnostic record of the handle has a SQLSTATE of class 08: the connection to
+// the server broke (08S01 communication link failure, 08003 connection not open).
+bool ConnectionBroke(SQLSMALLINT handleType, SQLHANDLE handle) {
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER nativeError = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(handleType, handle, record, state, &nativeError, nullptr,
+                                          0, &length)))
+            return false;
+        if (state[0] == u'0' && state[1] == u'8')
+            return true;
+    }
+}
+
 // One statement handle; its calls fail with the driver's messages.
 class OdbcStatement {
 public:
@@ -61,8 +76,12 @@ public:
 
     SQLHSTMT handle() const { return m_statement; }
     void check(SQLRETURN rc) const {
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            throw SkmError(DiagnosticMessage(SQL_HANDLE_STMT, m_statement, rc));
+        if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+            return;
+        const QString message = DiagnosticMessage(SQL_HANDLE_STMT, m_statement, rc);
+        if (ConnectionBroke(SQL_HANDLE_STMT, m_statement))
+            throw ConnectionLostError(message);
+        throw SkmError(message);
     }
     bool fetch() const {
         const SQLRETURN rc = SQLFetch(m_statement);
@@ -309,32 +328,47 @@ std::vector<CatalogueTable> OdbcBackend::tables() {
     return tables;
 }
 
-std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
-    const QString pattern = searchPattern(table);
+// Catalogue functions take patterns, and drivers read the escape differently: psqlODBC takes
+// "\\" as two backslashes, the SQLite driver as one. So a name is first passed as an
+// identifier (SQL_ATTR_METADATA_ID, taken literally by drivers that know it; a driver that
+// ignores it reads the name as a pattern, which matches the name itself unless it holds the
+// escape), and only when no row carries exactly the name, as a pattern with the escape the
+// driver reports. The callers match rows against the name, so a pattern that matches more
+// does no harm.
+std::vector<OdbcBackend::NameArgument> OdbcBackend::nameArguments(const QString& name) const {
+    return {{name, true}, {searchPattern(name), false}};
+}
+
+void OdbcBackend::applyNameArgument(void* statement, const NameArgument& argument) {
+    if (argument.identifier)
+        SQLSetStmtAttr(statement, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_TRUE), 0);
+}
+
+// The rows of the table itself; of a name in several schemas, the first schema's. Rows of the
+// name in other letter case count only when no row has it exactly.
+OdbcBackend::ColumnRows OdbcBackend::readColumnRows(const QString& table,
+                                                    const NameArgument& argument) {
     OdbcStatement statement(m_connection);
-    statement.check(SQLColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(pattern),
-                                WideLength(pattern), nullptr, 0));
-    // The rows of the table itself; of a name in several schemas, the first schema's.
-    std::vector<CatalogueColumn> columns;
-    std::optional<QString> schema;
-    QString catalogueName; // the table's name as the catalogue spells it
-    bool exact = false;
+    applyNameArgument(statement.handle(), argument);
+    statement.check(SQLColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(argument.text),
+                                WideLength(argument.text), nullptr, 0));
+    ColumnRows found;
     while (statement.fetch()) {
         const QString rowSchema = statement.text(2);
         const QString rowTable = statement.text(3);
         const bool rowExact = rowTable == table;
-        if (!rowExact && (exact || !SameNameAscii(rowTable, table)))
+        if (!rowExact && (found.exact || !SameNameAscii(rowTable, table)))
             continue;
-        if (rowExact && !exact) {
-            exact = true;
-            schema.reset();
-            columns.clear();
+        if (rowExact && !found.exact) {
+            found.exact = true;
+            found.schema.reset();
+            found.columns.clear();
         }
-        if (!schema) {
-            schema = rowSchema;
-            catalogueName = rowTable;
+        if (!found.schema) {
+            found.schema = rowSchema;
+            found.catalogueName = rowTable;
         }
-        if (*schema != rowSchema)
+        if (*found.schema != rowSchema)
             continue;
         CatalogueColumn column;
         column.name = statement.text(4);
@@ -349,15 +383,28 @@ std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
         } else if (AdoTypeHasLength(column.adoType)) {
             column.definedSize = size;
         }
-        columns.push_back(std::move(column));
+        found.columns.push_back(std::move(column));
     }
-    if (!schema)
+    return found;
+}
+
+std::vector<CatalogueColumn> OdbcBackend::columns(const QString& table) {
+    ColumnRows best;
+    for (const NameArgument& argument : nameArguments(table)) {
+        ColumnRows found = readColumnRows(table, argument);
+        if (found.exact || (!best.schema && found.schema))
+            best = std::move(found);
+        if (best.exact)
+            break;
+    }
+    if (!best.schema)
         throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
-    m_schemaOfTable.insert(table, *schema);
+    m_schemaOfTable.insert(table, *best.schema);
 
     // The table is opened by the catalogue's own spelling: a driver that quotes identifiers
     // finds it only so.
-    const auto flags = autoIncrementFlags(*schema, catalogueName);
+    std::vector<CatalogueColumn> columns = std::move(best.columns);
+    const auto flags = autoIncrementFlags(*best.schema, best.catalogueName);
     for (size_t i = 0; flags && i < columns.size(); ++i)
         columns[i].autoIncrement = (*flags)[i];
     return columns;
@@ -385,6 +432,8 @@ std::optional<std::vector<bool>> OdbcBackend::autoIncrementFlags(const QString& 
             flags.push_back(value == SQL_TRUE);
         }
         return flags;
+    } catch (const ConnectionLostError&) {
+        throw;
     } catch (const SkmError&) {
         return std::nullopt;
     }
@@ -506,11 +555,23 @@ std::vector<OdbcBackend::Overload> OdbcBackend::readOverloads(const QString& nam
     return overloads;
 }
 
+// The procedure columns of the routines of exactly this name, found as nameArguments says.
 std::vector<OdbcBackend::ProcedureColumn> OdbcBackend::procedureColumns(const QString& procedure) {
-    const QString pattern = searchPattern(procedure);
+    for (const NameArgument& argument : nameArguments(procedure)) {
+        std::vector<ProcedureColumn> columns = readProcedureColumns(procedure, argument);
+        if (!columns.empty())
+            return columns;
+    }
+    return {};
+}
+
+std::vector<OdbcBackend::ProcedureColumn>
+OdbcBackend::readProcedureColumns(const QString& procedure, const NameArgument& argument) {
     OdbcStatement statement(m_connection);
-    statement.check(SQLProcedureColumnsW(statement.handle(), nullptr, 0, nullptr, 0, Wide(pattern),
-                                         WideLength(pattern), nullptr, 0));
+    applyNameArgument(statement.handle(), argument);
+    statement.check(SQLProcedureColumnsW(statement.handle(), nullptr, 0, nullptr, 0,
+                                         Wide(argument.text), WideLength(argument.text), nullptr,
+                                         0));
     std::vector<ProcedureColumn> columns;
     while (statement.fetch()) {
         ProcedureColumn column;

@@ -46,7 +46,23 @@ private:
         QString key;
         std::vector<CatalogueParameter> parameters;
     };
+    // How a name goes to a catalogue function: as an identifier or as a pattern.
+    struct NameArgument {
+        QString text;
+        bool identifier = false;
+    };
+    struct ColumnRows {
+        std::vector<CatalogueColumn> columns;
+        std::optional<QString> schema; // empty when no row matched
+        QString catalogueName;         // the table's name as the catalogue spells it
+        bool exact = false;            // the rows carry the name exactly, not in other case
+    };
+    std::vector<NameArgument> nameArguments(const QString& name) const;
+    static void applyNameArgument(void* statement, const NameArgument& argument);
+    ColumnRows readColumnRows(const QString& table, const NameArgument& argument);
     std::vector<ProcedureColumn> procedureColumns(const QString& procedure);
+    std::vector<ProcedureColumn> readProcedureColumns(const QString& procedure,
+                                                      const NameArgument& argument);
     QStringList numberOverloads(const QStringList& names);
     std::vector<Overload> readOverloads(const QString& name, int count);
 

@@ -2,28 +2,49 @@
 
 #include "schema/catalogrules.h"
 #include "schema/connectionstring.h"
+#include "schema/localpath.h"
 #include "schema/namematch.h"
 #include "schema/pgtypemapping.h"
 #include "schema/skmerror.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <utility>
 
 namespace skm {
+
+namespace {
+
+// Server texts may hold bytes in the database's own encoding (SQL_ASCII): kept, shown escaped.
+QString ServerText(const char* text) {
+    return DisplayText(LocalPathFromBytes(QByteArray(text)));
+}
+
+} // namespace
 
 // One query with text parameters and text results; the result is freed with the object.
 class PgQuery {
 public:
     PgQuery(PGconn* connection, const QByteArray& sql, const QList<QByteArray>& parameters = {}) {
+        if (!connection)
+            throw ConnectionLostError(
+                QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
         std::vector<const char*> values;
         for (const QByteArray& parameter : parameters)
             values.push_back(parameter.constData());
         m_result = PQexecParams(connection, sql.constData(), static_cast<int>(values.size()),
                                 nullptr, values.data(), nullptr, nullptr, 0);
         if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
-            const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            const QString message = ServerText(PQerrorMessage(connection)).trimmed();
             PQclear(m_result);
+            if (PQstatus(connection) == CONNECTION_BAD)
+                throw ConnectionLostError(message);
             throw SkmError(message);
         }
     }
@@ -32,9 +53,10 @@ public:
     PgQuery& operator=(const PgQuery&) = delete;
 
     int rows() const { return PQntuples(m_result); }
+    // Names keep bytes that are no UTF-8 (a SQL_ASCII database), so that they can be sent back.
     QString text(int row, int column) const {
-        return QString::fromUtf8(PQgetvalue(m_result, row, column),
-                                 PQgetlength(m_result, row, column));
+        return LocalPathFromBytes(
+            QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column)));
     }
     const char* raw(int row, int column) const { return PQgetvalue(m_result, row, column); }
     int integer(int row, int column) const { return std::atoi(raw(row, column)); }
@@ -158,23 +180,64 @@ int DirectionOfMode(char mode) {
     }
 }
 
-// "host", "host:port" or "[v6-address]:port".
-std::pair<QString, QString> SplitHostAndPort(const QString& dataSource) {
+constexpr int kDefaultConnectTimeoutSeconds = 15;
+constexpr int kWaitSliceMilliseconds = 100;
+
+// A port as the connection string gives it: a number from 1 to 65535.
+QByteArray CheckedPort(const QString& port) {
+    bool numeric = false;
+    const uint value = port.toUInt(&numeric);
+    if (!numeric || value < 1 || value > 65535)
+        throw SkmError(QStringLiteral("Ungültige Portnummer \"%1\": erlaubt sind die Zahlen 1 bis "
+                                      "65535.")
+                           .arg(port));
+    return QByteArray::number(value);
+}
+
+bool AllDigits(const QString& text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "host", "host:port" or "[v6-address]:port". A bare IPv6 address is a host without port.
+std::pair<QString, QByteArray> SplitHostAndPort(const QString& dataSource) {
     const qsizetype colon = dataSource.lastIndexOf(u':');
     if (colon < 0)
-        return {dataSource, QString()};
+        return {dataSource, QByteArray()};
     const QString host = dataSource.left(colon);
     const QString port = dataSource.mid(colon + 1);
-    bool numeric = false;
-    port.toUInt(&numeric);
-    if (!numeric || (host.contains(u':') && !host.startsWith(u'[')))
-        return {dataSource, QString()};
+    if (!AllDigits(port) || (host.contains(u':') && !host.startsWith(u'[')))
+        return {dataSource, QByteArray()};
+    const QByteArray checked = CheckedPort(port);
     if (host.startsWith(u'[') && host.endsWith(u']'))
-        return {host.mid(1, host.size() - 2), port};
-    return {host, port};
+        return {host.mid(1, host.size() - 2), checked};
+    return {host, checked};
+}
+
+// "Connect Timeout=" in whole seconds; 0 waits without limit (the user can still cancel).
+int ConnectTimeoutSeconds(const std::optional<QString>& entry) {
+    if (!entry)
+        return kDefaultConnectTimeoutSeconds;
+    bool numeric = false;
+    const int seconds = entry->trimmed().toInt(&numeric);
+    if (!numeric || seconds < 0)
+        throw SkmError(QStringLiteral("Ungültiger Wert für \"Connect Timeout\": \"%1\" (erwartet "
+                                      "wird eine Anzahl Sekunden).")
+                           .arg(*entry));
+    return seconds;
 }
 
 } // namespace
+
+// Server notices (warnings of a terminating session, for example) go to the compare log, never
+// to standard error.
+void PgBackend::CollectNotice(void* backend, const char* message) {
+    static_cast<PgBackend*>(backend)->m_notices.append(ServerText(message).trimmed());
+}
+
+QStringList PgBackend::takeNotices() {
+    return std::exchange(m_notices, {});
+}
 
 PgBackend::PgBackend(const QString& connectionString) : m_connectionString(connectionString) {}
 
@@ -186,16 +249,19 @@ void PgBackend::open() {
     if (isOpen())
         return;
     close();
+    // Values are read with quotes, so that a password holding ";" reaches the server whole.
     auto value = [this](const char* key) {
-        return ConnectionStringValueOrEmpty(m_connectionString, QString::fromLatin1(key)).toUtf8();
+        return LocalPathBytes(
+            QuotedConnectionStringValue(m_connectionString, QString::fromLatin1(key))
+                .value_or(QString()));
     };
-    const auto [host, dataSourcePort] = SplitHostAndPort(
-        ConnectionStringValueOrEmpty(m_connectionString, QStringLiteral("DATA SOURCE")));
+    const auto [host, dataSourcePort] = SplitHostAndPort(LocalPathFromBytes(value("DATA SOURCE")));
     QByteArray port = value("PORT");
-    if (port.isEmpty())
-        port = dataSourcePort.toUtf8();
-    const std::array<std::pair<const char*, QByteArray>, 9> settings = {{
-        {"host", host.toUtf8()},
+    port = port.isEmpty() ? dataSourcePort : CheckedPort(LocalPathFromBytes(port));
+    const int timeout = ConnectTimeoutSeconds(
+        QuotedConnectionStringValue(m_connectionString, QStringLiteral("CONNECT TIMEOUT")));
+    const std::array<std::pair<const char*, QByteArray>, 14> settings = {{
+        {"host", LocalPathBytes(host)},
         {"port", port},
         {"dbname", value("INITIAL CATALOG")},
         {"user", value("USER ID")},
@@ -205,6 +271,12 @@ void PgBackend::open() {
         {"client_encoding", "UTF8"},
         // The catalogue is only read; the session refuses any change.
         {"options", "-c default_transaction_read_only=on"},
+        // A server that vanishes from the network is noticed instead of waited for forever.
+        {"keepalives", "1"},
+        {"keepalives_idle", "30"},
+        {"keepalives_interval", "10"},
+        {"keepalives_count", "3"},
+        {"tcp_user_timeout", "60000"},
     }};
     std::vector<const char*> keywords;
     std::vector<const char*> values;
@@ -216,11 +288,53 @@ void PgBackend::open() {
     }
     keywords.push_back(nullptr);
     values.push_back(nullptr);
-    m_connection = PQconnectdbParams(keywords.data(), values.data(), 0);
-    if (PQstatus(m_connection) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
+    m_connection = PQconnectStartParams(keywords.data(), values.data(), 0);
+    if (!m_connection)
+        throw SkmError(QStringLiteral("Für die Verbindung ist nicht genug Speicher frei."));
+    PQsetNoticeProcessor(m_connection, &PgBackend::CollectNotice, this);
+    try {
+        waitForConnection(timeout, host);
+    } catch (...) {
         close();
-        throw SkmError(message);
+        throw;
+    }
+    // A SQL_ASCII database stores names as whatever bytes they were given. Names are then read
+    // and sent back as those bytes (shown escaped where they are no UTF-8); with UTF8 the server
+    // would refuse to take such a name back.
+    const char* serverEncoding = PQparameterStatus(m_connection, "server_encoding");
+    if (serverEncoding && std::strcmp(serverEncoding, "SQL_ASCII") == 0)
+        PQsetClientEncoding(m_connection, "SQL_ASCII");
+}
+
+// Drives the non-blocking connect in slices, so that the owner's hook runs while the server is
+// awaited and a server that accepts the connection but never answers ends in a timeout.
+void PgBackend::waitForConnection(int timeoutSeconds, const QString& host) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (PQstatus(m_connection) == CONNECTION_BAD || state == PGRES_POLLING_FAILED)
+            throw SkmError(ServerText(PQerrorMessage(m_connection)).trimmed());
+        if (state == PGRES_POLLING_OK)
+            return;
+        pollfd socket{PQsocket(m_connection),
+                      static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&socket, 1, kWaitSliceMilliseconds);
+        if (ready > 0 || socket.fd < 0) {
+            state = PQconnectPoll(m_connection);
+            continue;
+        }
+        if (ready < 0 && errno != EINTR)
+            throw SkmError(QString::fromLocal8Bit(std::strerror(errno)));
+        if (timeoutSeconds > 0 && Clock::now() >= deadline)
+            throw SkmError(QStringLiteral("Zeitüberschreitung: Der Server \"%1\" hat nicht "
+                                          "innerhalb von %2 geantwortet (Connect Timeout).")
+                               .arg(DisplayText(host),
+                                    timeoutSeconds == 1
+                                        ? QStringLiteral("einer Sekunde")
+                                        : QStringLiteral("%1 Sekunden").arg(timeoutSeconds)));
+        if (!keepWaiting())
+            throw SkmError(QStringLiteral("Verbindungsaufbau abgebrochen."));
     }
 }
 
@@ -329,7 +443,7 @@ QString PgBackend::findRelationOid(const QString& table) {
         if (found != m_oidByName.constEnd())
             return *found;
     } else {
-        PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {table.toUtf8()});
+        PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {LocalPathBytes(table)});
         if (exact.rows() > 0)
             return exact.text(0, 0);
         loadRelationList();

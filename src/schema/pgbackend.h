@@ -13,11 +13,13 @@ namespace skm {
 class PgQuery;
 
 // A PostgreSQL database through libpq, read from pg_catalog. Keys: "Data Source=host[:port]",
-// "Initial Catalog=", "User ID=", "Password=", optional "Port=" and "SSL Mode=". The session is
-// read-only. The first table (procedure) read of a connection asks for that one object (a
-// table's columns and indexes alike); from the second on, every relation's columns and indexes
-// (every routine's arguments) are read in one query per kind and served from that snapshot. Object
-// names only ever travel as bound parameters.
+// "Initial Catalog=", "User ID=", "Password=", optional "Port=", "SSL Mode=" and "Connect
+// Timeout=" (seconds, default 15; 0 waits without limit), values read with quotes. The session
+// is read-only. A connection that breaks fails with ConnectionLostError. The first table
+// (procedure) read of a connection asks for that one object (a table's columns and indexes
+// alike); from the second on, every relation's columns and indexes (every routine's arguments)
+// are read in one query per kind and served from that snapshot. Object names only ever travel
+// as bound parameters. Server notices are collected for the log, never printed.
 class PgBackend final : public SchemaBackend {
 public:
     explicit PgBackend(const QString& connectionString);
@@ -32,12 +34,16 @@ public:
     std::vector<CatalogueColumn> columns(const QString& table) override;
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    QStringList takeNotices() override;
 
     // True once every relation's columns were read in one query on this opening (the index rows
     // of every relation follow when the indexes of a second relation are asked for).
     bool catalogueLoaded() const { return m_columns.loaded; }
 
 private:
+    static void CollectNotice(void* backend, const char* message);
+    void waitForConnection(int timeoutSeconds, const QString& host);
+
     struct Routine {
         QString oid;
         // A function whose non-void result is reported as a parameter of its own.
@@ -76,6 +82,7 @@ private:
 
     QString m_connectionString;
     PGconn* m_connection = nullptr;
+    QStringList m_notices;
 
     bool m_domainsRead = false;
     QHash<unsigned, std::pair<unsigned, int>> m_domains; // domain -> (base type, modifier)

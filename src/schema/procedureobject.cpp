@@ -22,6 +22,8 @@ void ProcedureObject::readParameters(Connection* connection, const QString& proc
     std::vector<CatalogueParameter> rows;
     try {
         rows = backend.parameters(procedureName);
+    } catch (const ConnectionLostError&) {
+        throw; // not a provider that cannot describe: the whole task ends
     } catch (const SkmError& error) {
         // A provider that cannot describe the parameters leaves the list empty.
         m_readFailure = error.message();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,18 @@ public:
     // Remarks for the compare log that the backend collected since the last call (how the
     // database had to be opened, messages of the server), in German or as the server words them.
     virtual QStringList takeNotices() { return {}; }
+
+    // Called now and then, on the backend's thread, while open() waits for a server; answers
+    // false to give up the wait (the user cancelled). Without a hook the wait runs until the
+    // connect timeout.
+    using WaitHook = std::function<bool()>;
+    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+
+protected:
+    bool keepWaiting() const { return !m_waitHook || m_waitHook(); }
+
+private:
+    WaitHook m_waitHook;
 };
 
 // Picks the backend by the Provider= entry of the connection string; fails with

@@ -21,4 +21,12 @@ private:
     QByteArray m_utf8;
 };
 
+// The connection to the server broke during a task (the server ended the session or went
+// away). It ends the whole task with the server's message: the catalogue reads that follow
+// would only fail the same way, and the connection is never silently opened again.
+class ConnectionLostError : public SkmError {
+public:
+    using SkmError::SkmError;
+};
+
 } // namespace skm

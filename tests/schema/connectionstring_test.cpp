@@ -53,6 +53,35 @@ TEST(ConnectionStringValue, UpperCasesOnlyAtoZInKeys) {
     EXPECT_FALSE(ConnectionStringValue(QStringLiteral("GRÜSSE=1"), QStringLiteral("grüße")));
 }
 
+TEST(QuotedConnectionStringValue, TakesQuotedValuesWhole) {
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* value; // nullptr: no entry
+    };
+    const Case cases[] = {
+        {"Provider=PostgreSQL;Password=\"a;b\";User ID=u", "PASSWORD", "a;b"},
+        {"Password='x;y'", "Password", "x;y"},
+        {"PWD={a;b}}c};UID=u", "pwd", "a;b}c"},
+        {"Password=\"say \"\"hi\"\"\"", "PASSWORD", "say \"hi\""},
+        {"Password=plain;Password=later", "PASSWORD", "later"},
+        {"Password=\"unclosed;rest", "PASSWORD", "\"unclosed;rest"},
+        {"Password=", "PASSWORD", ""},
+        {"Data Source=\"h;x\";Password=p", "DATA SOURCE", "h;x"},
+        {"User ID=u", "PASSWORD", nullptr},
+        {"Data Source=\"a;Password=inner\"", "PASSWORD", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QString> value =
+            QuotedConnectionStringValue(QString::fromUtf8(c.text), QString::fromUtf8(c.key));
+        ASSERT_EQ(value.has_value(), c.value != nullptr);
+        if (c.value) {
+            EXPECT_EQ(*value, QString::fromUtf8(c.value));
+        }
+    }
+}
+
 TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
     struct Case {
         const char* text;
@@ -72,7 +101,16 @@ TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
         {"PassWd=x;passwd=y;UID=u", "PassWd=***;passwd=***;UID=u"},
         {"Password=\"a\"\";b\";UID=u", "Password=***;UID=u"},
         {"PWD={a}};b};UID=u", "PWD=***;UID=u"},
-        {"Extended Properties=\"DSN=x;PWD=y\";UID=u", "Extended Properties=\"DSN=x;PWD=***;UID=u"},
+        {"Extended Properties=\"DSN=x;PWD=y\";UID=u",
+         "Extended Properties=\"DSN=x;PWD=***\";UID=u"},
+        // Inside a quoted entry without a ";" of its own, and keys that hold the word.
+        {"Extended Properties=\"PWD=geheim\"", "Extended Properties=\"PWD=***\""},
+        {"DRIVER={x};Extended Properties='Password1=geheim'",
+         "DRIVER={x};Extended Properties='Password1=***'"},
+        {"Password1=a;DbPwdHint=b;MyPasswordOld=c;xpasswdx=d;UID=u",
+         "Password1=***;DbPwdHint=***;MyPasswordOld=***;xpasswdx=***;UID=u"},
+        {"Data Source=\"unclosed;Password=geheim", "Data Source=\"unclosed;Password=***"},
+        {"A={b;{C=d;PWD=geheim}};UID=u", "A={b;{C=d;PWD=***;UID=u"},
         {"", ""},
     };
     for (const Case& c : cases) {

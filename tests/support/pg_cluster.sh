@@ -3,7 +3,8 @@
 #   pg_cluster.sh start INFO_FILE   initdb (trust) as the postgres user in a temporary directory,
 #                                   start it on a free port on 127.0.0.1, write INFO_FILE
 #   pg_cluster.sh stop INFO_FILE    stop the cluster named in INFO_FILE and remove its directory
-# The role skm_password (password Richtig-2026) must log in with its password.
+# The roles skm_password (password Richtig-2026) and skm_semicolon (password Teil;"Zwei") must
+# log in with their passwords.
 # INFO_FILE holds lines "host=...", "port=...", "user=...", "dir=...". Needs root (runuser).
 set -euo pipefail
 action=${1:?usage: pg_cluster.sh start|stop INFO_FILE}
@@ -33,10 +34,11 @@ start)
   runuser -u postgres -- "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 \
     --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
   # Every role logs in without a password except skm_password_user (made by the schema tests)
-  # and skm_password (made below), which test the password path (the first matching line wins).
+  # and skm_password and skm_semicolon (made below), which test the password path (the first
+  # matching line wins).
   hba=$dir/data/pg_hba.conf
   {
-    for role in skm_password_user skm_password; do
+    for role in skm_password_user skm_password skm_semicolon; do
       echo "host all $role 127.0.0.1/32 scram-sha-256"
     done
     cat "$hba"
@@ -47,7 +49,8 @@ start)
     -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200 -c max_locks_per_transaction=1024" \
     >/dev/null || { cat "$dir/log"; rm -rf "$dir"; exit 1; }
   runuser -u postgres -- psql -qX -h "$dir" -p "$port" -d postgres \
-    -c "CREATE ROLE skm_password LOGIN PASSWORD 'Richtig-2026'" >/dev/null
+    -c "CREATE ROLE skm_password LOGIN PASSWORD 'Richtig-2026'" \
+    -c "CREATE ROLE skm_semicolon LOGIN PASSWORD 'Teil;\"Zwei'" >/dev/null
   mkdir -p "$(dirname "$info")"
   printf 'host=127.0.0.1\nport=%s\nuser=postgres\ndir=%s\n' "$port" "$dir" >"$info"
   ;;
