@@ -1,0 +1,82 @@
+// Connection strings: splitting, value reading with and without quotes, descriptions, and the
+// password mask. Oracle: a password planted in the string never appears in the masked form.
+//
+// The input is a connection string in which the first "@" is replaced by the secret; every other
+// "#" is dropped so that the secret's markers occur nowhere else. The secret counts as a password
+// when some reader (the plain ";" split that an ODBC driver or the description sees, or the
+// quote-aware one that the backends use, also inside quoted values) finds it in the value of a
+// key that names a password.
+#include "schema/connectiondescription.h"
+#include "schema/connectionstring.h"
+#include "schema/namematch.h"
+
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QString kSecret = QStringLiteral("#S3cr3t#");
+
+bool IsPasswordKey(const QString& key) {
+    const QString upper = skm::UpperAscii(key);
+    return upper.contains(u"PWD") || upper.contains(u"PASSWORD") || upper.contains(u"PASSWD");
+}
+
+// The secret stands in a password value by the plain split: the text after "=" of an entry
+// whose key names a password.
+bool SecretInPlainPasswordValue(const QString& text) {
+    for (const QString& entry : skm::SplitConnectionString(text)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals >= 0 && IsPasswordKey(entry.left(equals)) &&
+            entry.mid(equals + 1).contains(kSecret))
+            return true;
+    }
+    return false;
+}
+
+// The same by the quote-aware reader, for every key of the string and, one level down, for the
+// keys inside a quoted value.
+bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
+    for (const QString& entry : skm::SplitConnectionString(text)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = entry.left(equals);
+        const std::optional<QString> value = skm::QuotedConnectionStringValue(text, key);
+        if (!value)
+            continue;
+        if (IsPasswordKey(key) && value->contains(kSecret))
+            return true;
+        if (depth < 3 && value->contains(u'=') && SecretInQuotedPasswordValue(*value, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    text.remove(u'#');
+    const qsizetype at = text.indexOf(u'@');
+    if (at >= 0)
+        text.replace(at, 1, kSecret);
+
+    const QString masked = skm::MaskConnectionPassword(text);
+    (void)skm::ConnectionTitle(text);
+    (void)skm::ConnectionTitle(masked);
+    for (const char* key : {"PROVIDER", "DATA SOURCE", "PASSWORD", "PWD"}) {
+        (void)skm::ConnectionStringValue(text, QLatin1String(key));
+        (void)skm::QuotedConnectionStringValue(text, QLatin1String(key));
+    }
+
+    if (at >= 0 && (SecretInPlainPasswordValue(text) || SecretInQuotedPasswordValue(text)) &&
+        masked.contains(QStringLiteral("S3cr3t")))
+        std::abort();
+    // Masking a masked string changes nothing more.
+    if (skm::MaskConnectionPassword(masked) != masked)
+        std::abort();
+    return 0;
+}
