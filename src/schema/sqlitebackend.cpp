@@ -225,9 +225,9 @@ WalFiles WalFilesOf(const QString& path) {
         ::close(fd);
     }
     struct stat status {};
-    files.walExists = ::stat((bytes + "-wal").constData(), &status) == 0;
+    files.walExists = ::stat(QByteArray(bytes + "-wal").constData(), &status) == 0;
     files.walSize = files.walExists ? status.st_size : 0;
-    files.shmExists = ::stat((bytes + "-shm").constData(), &status) == 0;
+    files.shmExists = ::stat(QByteArray(bytes + "-shm").constData(), &status) == 0;
     return files;
 }
 

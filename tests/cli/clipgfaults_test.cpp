@@ -135,8 +135,8 @@ TEST(CliPgFaults, ServerWarningsGoToTheLogNotToStandardError) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     const QString logText = QString::fromUtf8(ReadFileBytes(log));
-    EXPECT_TRUE(logText.contains(QStringLiteral(" : Meldung des Servers (Verbindung 1): WARNING:")))
-        << logText.toStdString();
+    // Warnings of the connect stand in the header, under their connection.
+    EXPECT_TRUE(logText.contains(QStringLiteral(" :    WARNING:"))) << logText.toStdString();
     EXPECT_TRUE(logText.contains(QStringLiteral("default_text_search_config")));
 }
 

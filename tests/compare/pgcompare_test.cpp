@@ -268,14 +268,14 @@ TEST(CompareEnginePg, LostConnectionIsNotReopenedSilently) {
     options.CheckIndizes = false;
     const CompareOutcome outcome = RunEngine(db1, db2, options, sink);
 
-    // Every table read on DB 2 after the loss failed; none was read from a second session.
-    QStringList names;
-    for (const NotComparedObject& object : outcome.notCompared)
-        names.append(object.name);
-    EXPECT_EQ(names, QStringList({"b", "c", "a"})) << sink.messages().join(u'\n').toStdString();
-    ASSERT_EQ(outcome.notCompared.size(), 3);
-    EXPECT_EQ(outcome.notCompared[1].message,
-              QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
+    // The loss ends the run once, with the server's message; no table after it is tried, and
+    // none is read from a second session.
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Failed);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("terminating connection")))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(sink.messages().join(u'\n').contains(QStringLiteral("Tabelle c")))
+        << sink.messages().join(u'\n').toStdString();
+    EXPECT_FALSE(sink.messages().join(u'\n').contains(QStringLiteral("Fehler beim öffnen")));
     EXPECT_TRUE(sink.rows.empty());
 }
 
