@@ -1,5 +1,7 @@
 #include "app/commandline.h"
+#include "app/germantranslations.h"
 #include "app/tmainform.h"
+#include "app/windowplacement.h"
 #include "compare/ui/compareactions.h"
 #include "document/keychainsecretstore.h"
 #include "document/ui/documentactions.h"
@@ -52,6 +54,7 @@ int main(int argc, char* argv[]) {
     if (skm::ForwardDocumentsToRunningInstance(arguments, programPath)) {
         return 0;
     }
+    skm::InstallGermanTranslations(app);
 
     QApplication::setWindowIcon(QIcon(skm::ProgramIcon(64)));
 
@@ -64,6 +67,7 @@ int main(int argc, char* argv[]) {
                                 std::make_unique<skm::KeychainSecretStore>(), &registration);
     // The hidden update search window: "nach &Updates suchen" and the start-up search.
     skm::InstallUpdateSearch(mainForm, skm::SettingsLocation::ForThisProgram());
+    mainForm.UsePlacementFile(skm::WindowPlacementFile());
     mainForm.show();
     return app.exec();
 }

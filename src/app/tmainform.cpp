@@ -7,6 +7,7 @@
 #include "app/toutlookbar.h"
 #include "app/treecheck.h"
 #include "app/widgetuserinteraction.h"
+#include "app/windowplacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -439,6 +440,8 @@ void TMainForm::CreateCentralArea() {
     DataBaseTree->setFrameShape(QFrame::NoFrame);
     DataBaseTree->setExpandsOnDoubleClick(true);
     DataBaseTree->setRootIsDecorated(true);
+    // Long titles keep their start (the connection type) and their end (the file name).
+    DataBaseTree->setTextElideMode(Qt::ElideMiddle);
     connect(DataBaseTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { DataBaseTreeChange(current); });
 
@@ -454,6 +457,11 @@ void TMainForm::CreateCentralArea() {
     CompWinListView->setSelectionMode(QAbstractItemView::SingleSelection);
     CompWinListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CompWinListView->setFrameShape(QFrame::NoFrame);
+    CompWinListView->setTextElideMode(Qt::ElideMiddle);
+    connect(CompWinListView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (QWidget* window = WindowOfItem(item))
+            BringToFront(window);
+    });
 
     OutlookBar = new TOutlookBar(QStringLiteral("Datenbanken"), DataBaseTree,
                                  QStringLiteral("Datenbankvergleiche"), CompWinListView);
@@ -546,7 +554,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         emit CancelRunningWork();
         return;
     }
+    if (!m_placementFile.isEmpty())
+        WriteWindowPlacement(m_placementFile, {saveGeometry(), SplitterMain->sizes().value(0)});
     QMainWindow::closeEvent(event);
+}
+
+void TMainForm::UsePlacementFile(const QString& path) {
+    m_placementFile = path;
+    const WindowPlacement placement = ReadWindowPlacement(path);
+    if (!placement.geometry.isEmpty())
+        restoreGeometry(placement.geometry);
+    if (placement.sideBarWidth > 0)
+        SplitterMain->setSizes(
+            {placement.sideBarWidth, std::max(1, width() - placement.sideBarWidth)});
 }
 
 void TMainForm::CompleteDeferredClose() {
@@ -640,9 +660,16 @@ void TMainForm::FileSaveButtonClick() {
 }
 
 void TMainForm::RunOnFocusWidget(const char* slot) {
-    if (QWidget* focus = QApplication::focusWidget()) {
-        QMetaObject::invokeMethod(focus, slot);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) {
+        return;
     }
+    // Only edit fields know the clipboard commands; elsewhere (a tree, a list) they do nothing.
+    const QByteArray signature = QByteArray(slot) + "()";
+    if (focus->metaObject()->indexOfMethod(signature.constData()) < 0) {
+        return;
+    }
+    QMetaObject::invokeMethod(focus, slot);
 }
 
 // --- Window arrangement ---------------------------------------------------------------------
@@ -780,6 +807,7 @@ void TMainForm::UnregisterBrowserWindow(QWidget* window) {
 
 void TMainForm::RegisterCompareWindow(QWidget* window) {
     auto* entry = new QTreeWidgetItem(CompWinListView, {window->windowTitle()});
+    entry->setToolTip(0, window->windowTitle());
     entry->setData(0, WindowDataRole, QVariant::fromValue<QObject*>(window));
     ForgetWhenDestroyed(window);
 }

@@ -159,6 +159,12 @@ public:
     // Brings the sub-window that holds window to the front.
     void BringToFront(QWidget* window);
 
+    // --- Placement between starts ---------------------------------------------------------
+    // Restores the window geometry and side bar width stored in the file (nothing on the first
+    // start) and stores them there again when the window closes. Without a call nothing is
+    // stored (tests).
+    void UsePlacementFile(const QString& path);
+
     // --- User interaction -----------------------------------------------------------------
     // Message boxes and file dialogs; tests replace it with a recorder.
     UserInteraction& Interaction() const { return *m_interaction; }
@@ -210,6 +216,7 @@ private:
 
     QStringList m_arguments;
     QString m_programPath;
+    QString m_placementFile;
     QList<QWidget*> m_browserWindows;
     QList<QAction*> m_actions;
     QList<QMetaObject::Connection> m_windowWatches;

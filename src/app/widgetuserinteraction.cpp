@@ -1,11 +1,14 @@
 #include "app/widgetuserinteraction.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
 
 namespace skm {
 
@@ -54,11 +57,27 @@ MessageAnswer Answer(int button, MessageButtons buttons) {
     }
 }
 
+// True while a visible top-level window stays on top of the others (the compare selection
+// dialog does): a message must then stay on top as well, or it opens beneath that window.
+bool AWindowStaysOnTop() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && (window->windowFlags() & Qt::WindowStaysOnTopHint);
+    });
+}
+
 } // namespace
 
 MessageAnswer WidgetUserInteraction::ShowMessage(const QString& caption, const QString& text,
                                                  MessageIcon icon, MessageButtons buttons) {
     QMessageBox box(BoxIcon(icon), caption, text, BoxButtons(buttons), m_parent);
+    if (AWindowStaysOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Above whatever window is in front, with the keyboard focus on its default button.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     return Answer(box.exec(), buttons);
 }
 

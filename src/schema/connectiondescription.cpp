@@ -1,8 +1,10 @@
 #include "schema/connectiondescription.h"
 
 #include "schema/connectionstring.h"
+#include "schema/datalink.h"
 #include "schema/localpath.h"
 #include "schema/namematch.h"
+#include "schema/skmerror.h"
 
 #include <array>
 
@@ -31,6 +33,17 @@ QString DataSourceOnly(const ConnectionEntries& entries) {
     return UpperAscii(entries.dataSource);
 }
 
+// The providers this program adds name case-sensitive things: Linux file paths and PostgreSQL
+// servers and databases. Their texts keep the letter case.
+QString ServerAndDatabaseAsWritten(const ConnectionEntries& entries) {
+    return QStringLiteral("Server: ") + entries.dataSource + QStringLiteral("\r\n") +
+           QStringLiteral("Datenbank: ") + entries.catalogue;
+}
+
+QString DataSourceAsWritten(const ConnectionEntries& entries) {
+    return entries.dataSource;
+}
+
 // One row per known provider: the provider's prefix (upper case), the name in the type text,
 // the info caption and how the info text is made. A snapshot's type text is its name alone.
 struct ProviderRow {
@@ -45,8 +58,8 @@ const std::array<ProviderRow, 6> kProviderRows{{
     {u"SQLOLEDB", u"SQL-Server", u"Datenbankinfo:", ServerAndDatabase},
     {u"MICROSOFT.JET.OLEDB", u"Microsoft Jet", u"Datenbank:", DataSourceOnly},
     {u"MSDASQL", u"ODBC", u"DSN:", DataSourceOnly},
-    {u"SQLITE", u"SQLite", u"Datenbank:", DataSourceOnly},
-    {u"POSTGRESQL", u"PostgreSQL", u"Datenbankinfo:", ServerAndDatabase},
+    {u"SQLITE", u"SQLite", u"Datenbank:", DataSourceAsWritten},
+    {u"POSTGRESQL", u"PostgreSQL", u"Datenbankinfo:", ServerAndDatabaseAsWritten},
     {u"SNAPSHOT", u"Snapshot", u"Datei:", DataSourceOnly, false},
 }};
 
@@ -66,6 +79,17 @@ ConnectionDescription DescribeConnection(const QString& connectionString) {
                 QString::fromUtf16(row.infoCaption), DisplayText(row.infoText(entries))};
     }
     return {};
+}
+
+ConnectionDescription DescribeConnectionExpanded(const QString& connectionString) {
+    if (!ConnectionStringValue(connectionString, QStringLiteral("FILE NAME")))
+        return DescribeConnection(connectionString);
+    try {
+        return DescribeConnection(ResolveConnectionString(connectionString));
+    } catch (const SkmError&) {
+        // An unreadable data-link file is reported when the connection is opened.
+        return DescribeConnection(connectionString);
+    }
 }
 
 QString ConnectionTitle(const ConnectionDescription& description) {

@@ -17,6 +17,11 @@ struct ConnectionDescription {
 // provider gives three empty texts. Never fails; never contains a password.
 ConnectionDescription DescribeConnection(const QString& connectionString);
 
+// As DescribeConnection, but a "FILE NAME=" reference is described by the connection string
+// its data-link file holds (with the reference's other entries); a file that cannot be read
+// gives the description of the string as it stands. Never fails.
+ConnectionDescription DescribeConnectionExpanded(const QString& connectionString);
+
 // type text + "; " + info caption + info text, every CR LF replaced by "-".
 QString ConnectionTitle(const ConnectionDescription& description);
 QString ConnectionTitle(const QString& connectionString);

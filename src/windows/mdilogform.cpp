@@ -16,8 +16,9 @@ TMDILogForm::TMDILogForm(QWidget* parent) : QWidget(parent), m_memo(new QPlainTe
     m_memo->setObjectName(QStringLiteral("Memo"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the window's width; a bar shows only when there is something to scroll.
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_memo);

@@ -10,6 +10,7 @@
 #include "windows/tmdichild.h"
 
 #include <QAction>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -22,6 +23,11 @@ namespace {
 const QString kSelfTestMarker = QStringLiteral("SKM-Selbsttest");
 
 TMDIChild* CreateTestedWindow(TMainForm& mainForm, const QString& connectionString) {
+    // The window in front gives way to the new one; it comes back as it was when the new one
+    // fails (a maximised window would otherwise come back restored to its first small size).
+    QPointer<QMdiSubWindow> previous = mainForm.MdiArea->currentSubWindow();
+    const bool previousMaximized = previous != nullptr && previous->isMaximized();
+
     auto* window = new TMDIChild(&mainForm);
     // Until it is registered the window shows its connection string, never with a password.
     window->setWindowTitle(MaskConnectionPassword(connectionString));
@@ -35,6 +41,11 @@ TMDIChild* CreateTestedWindow(TMainForm& mainForm, const QString& connectionStri
         // Closing unregisters by identity, so no other window's node can go with it.
         window->close();
         delete sub;
+        if (previous != nullptr) {
+            mainForm.MdiArea->setActiveSubWindow(previous);
+            if (previousMaximized)
+                previous->showMaximized();
+        }
         throw SkmError(kSelfTestMarker);
     }
     window->DatabaseConnection().close();
@@ -44,7 +55,7 @@ TMDIChild* CreateTestedWindow(TMainForm& mainForm, const QString& connectionStri
 } // namespace
 
 TMDIChild* OpenConnectionWindow(TMainForm& mainForm, const QString& connectionString, bool ticked) {
-    const QString title = ConnectionTitle(connectionString);
+    const QString title = ConnectionTitle(DescribeConnectionExpanded(connectionString));
     try {
         TMDIChild* window = CreateTestedWindow(mainForm, connectionString);
         mainForm.RegisterBrowserWindow(window, title);

@@ -149,7 +149,8 @@ void TMDIChild::SetConnectionString(const QString& connectionString) {
 }
 
 void TMDIChild::ShowConnectionInfo() {
-    const ConnectionDescription description = DescribeConnection(m_connection.connectionString());
+    const ConnectionDescription description =
+        DescribeConnectionExpanded(m_connection.connectionString());
     lblConn1Typ->setText(description.typeText);
     lblConn1Typ->adjustSize();
     lblConn1DataSourcelbl->setText(description.infoCaption);

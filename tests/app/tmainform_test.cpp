@@ -11,8 +11,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,6 +105,10 @@ private slots:
     void tileArrangesChildren();
     void minimizeAndArrangeAll();
     void editActionsWorkOnFocusedField();
+    void editActionsIgnoreWidgetsWithoutClipboard();
+    void absoluteDocumentPathsOnTheCommandLine();
+    void compareListEllipsizesAndBringsItsWindowToFront();
+    void placementIsKeptBetweenStarts();
     void toolbarVisibilityFollowsAction();
     void outlookBarChangesPage();
     void selectingTableNodeShowsItsWindow();
@@ -518,6 +525,83 @@ void TMainFormTest::editActionsWorkOnFocusedField() {
     field->end(false);
     f.form.EditPaste1->trigger();
     QCOMPARE(field->text(), QStringLiteral("KUNDENKUNDENKUN"));
+}
+
+void TMainFormTest::editActionsIgnoreWidgetsWithoutClipboard() {
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QApplication::setActiveWindow(&f.form);
+    f.form.DataBaseTree->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f.form.DataBaseTree);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    f.form.EditCut1->trigger();
+    f.form.EditCopy1->trigger();
+    f.form.EditPaste1->trigger();
+    QCOMPARE(QApplication::focusWidget(), f.form.DataBaseTree);
+}
+
+void TMainFormTest::absoluteDocumentPathsOnTheCommandLine() {
+    // A file manager passes absolute paths; they start with "/" like a switch.
+    Fixture f({QStringLiteral("/home/u/Vergleich.skm"), QStringLiteral("-nc"),
+               QStringLiteral("relativ.skm"), QStringLiteral("/REGISTER")});
+    QStringList opened;
+    f.form.OpenCompareDocument = [&opened](const QString& path) { opened.append(path); };
+    f.form.show();
+    QCOMPARE(f.form.CommandLineDocuments, (QStringList{"/home/u/Vergleich.skm", "relativ.skm"}));
+    QVERIFY(!f.form.CompareOnOpen);
+    QTRY_COMPARE(opened, (QStringList{"/home/u/Vergleich.skm", "relativ.skm"}));
+}
+
+void TMainFormTest::compareListEllipsizesAndBringsItsWindowToFront() {
+    Fixture f;
+    f.form.show();
+    const QString title = QStringLiteral("Vergleich SQLite (SQLite); Datenbank:/home/u/daten/"
+                                         "alt/Lager.db mit SQLite (SQLite); Datenbank:/home/u/"
+                                         "daten/neu/Lager.db");
+    KindWindow* compare = f.AddChild(ChildKind::Compare, title);
+    f.form.RegisterCompareWindow(compare);
+    KindWindow* other = f.AddChild(ChildKind::Browser, QStringLiteral("B"));
+    QCOMPARE(f.form.ActiveMdiChild(), other);
+
+    QTreeWidgetItem* entry = f.form.CompWinListView->topLevelItem(0);
+    QCOMPARE(entry->toolTip(0), title);
+    QCOMPARE(f.form.CompWinListView->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(f.form.DataBaseTree->textElideMode(), Qt::ElideMiddle);
+
+    QSignalSpy changed(f.form.OutlookBar, &TOutlookBar::PageChanged);
+    QTest::mouseClick(f.form.OutlookBar->OBBtnCompare, Qt::LeftButton);
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    const QPoint centre = f.form.CompWinListView->visualItemRect(entry).center();
+    QWidget* list = f.form.CompWinListView->viewport();
+    QTest::mouseClick(list, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, centre);
+    QCOMPARE(f.form.ActiveMdiChild(), compare);
+}
+
+void TMainFormTest::placementIsKeptBetweenStarts() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("skemora/Fenster.ini"));
+    {
+        Fixture first;
+        first.form.UsePlacementFile(file); // first start: the design size
+        QCOMPARE(first.form.size(), QSize(681, 381));
+        first.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first.form));
+        first.form.resize(760, 520);
+        first.form.SplitterMain->setSizes({420, 335});
+        QTRY_COMPARE(first.form.SplitterMain->sizes().value(0), 420);
+        QVERIFY(first.form.close());
+    }
+    QVERIFY(QFileInfo::exists(file));
+    Fixture second;
+    second.form.UsePlacementFile(file);
+    second.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second.form));
+    QCOMPARE(second.form.size(), QSize(760, 520));
+    QTRY_COMPARE(second.form.SplitterMain->sizes().value(0), 420);
 }
 
 void TMainFormTest::toolbarVisibilityFollowsAction() {

@@ -1,12 +1,19 @@
+#include "app/germantranslations.h"
 #include "app/widgetuserinteraction.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using namespace skm;
 
@@ -20,6 +27,7 @@ private slots:
     void messageBoxes();
     void cancelledFileDialogGivesEmptyPath();
     void openDialogWithCreatePromptAsksForANewFile();
+    void standardTextsAreGerman();
 };
 
 namespace {
@@ -149,7 +157,40 @@ void WidgetUserInteractionTest::openDialogWithCreatePromptAsksForANewFile() {
     QCOMPARE(questions.size(), 2);
     QVERIFY(questions[0].contains(QStringLiteral("Soll sie erstellt werden?")));
     QVERIFY(!QFileInfo::exists(chosen)); // the dialog only chooses
-}
+    void WidgetUserInteractionTest::standardTextsAreGerman() {
+        // Whatever the locale the program runs under (the tests run under C.UTF-8).
+        QVERIFY(InstallGermanTranslations(*QCoreApplication::instance()));
+        QCOMPARE(QLocale().language(), QLocale::German);
 
-QTEST_MAIN(WidgetUserInteractionTest)
+        QLineEdit field(QStringLiteral("Text"));
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items << action->text().remove(u'&').section(u'\t', 0, 0);
+        QVERIFY2(items.contains(QStringLiteral("Ausschneiden")), qPrintable(items.join(u'|')));
+        QVERIFY(items.contains(QStringLiteral("Kopieren")));
+        QVERIFY(items.contains(QStringLiteral("Einfügen")));
+
+        // The file dialog's own labels and buttons.
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                texts << button->text().remove(u'&');
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text().remove(u'&');
+            dialog->reject();
+        });
+        WidgetUserInteraction interaction;
+        FileDialogRequest request;
+        request.caption = QStringLiteral("Öffnen");
+        request.filter = QStringLiteral("Vergleichsdatei (*.skm)");
+        QCOMPARE(interaction.OpenFileName(request), QString());
+        QVERIFY2(texts.contains(QStringLiteral("Abbrechen")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("Dateiname:")), qPrintable(texts.join(u'|')));
+    }
+
+    QTEST_MAIN(WidgetUserInteractionTest)
 #include "widgetuserinteraction_test.moc"

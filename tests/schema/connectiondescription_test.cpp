@@ -1,5 +1,7 @@
 #include "schema/connectiondescription.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace skm;
@@ -35,14 +37,15 @@ const DescriptionCase kCases[] = {
     // A value with ";" inside quotes is cut at that ";".
     {"Provider=MSDASQL;Data Source=\"a;b\"", "ODBC (MSDASQL)", "DSN:", "\"A",
      "ODBC (MSDASQL); DSN:\"A"},
-    {"Provider=SQLite;Data Source=/srv/daten/lager.db", "SQLite (SQLite)",
-     "Datenbank:", "/SRV/DATEN/LAGER.DB", "SQLite (SQLite); Datenbank:/SRV/DATEN/LAGER.DB"},
-    {"provider=sqlite.3;data source=ä.db", "SQLite (sqlite.3)", "Datenbank:", "ä.DB",
-     "SQLite (sqlite.3); Datenbank:ä.DB"},
-    {"Provider=PostgreSQL;Data Source=db.example:5433;Initial Catalog=lager;User ID=u;"
+    // The providers added here keep the case of paths and names (Linux names are case-sensitive).
+    {"Provider=SQLite;Data Source=/srv/Daten/Lager.db", "SQLite (SQLite)",
+     "Datenbank:", "/srv/Daten/Lager.db", "SQLite (SQLite); Datenbank:/srv/Daten/Lager.db"},
+    {"provider=sqlite.3;data source=ä.db", "SQLite (sqlite.3)", "Datenbank:", "ä.db",
+     "SQLite (sqlite.3); Datenbank:ä.db"},
+    {"Provider=PostgreSQL;Data Source=db.example:5433;Initial Catalog=Lager;User ID=u;"
      "Password=geheim",
-     "PostgreSQL (PostgreSQL)", "Datenbankinfo:", "Server: DB.EXAMPLE:5433\r\nDatenbank: LAGER",
-     "PostgreSQL (PostgreSQL); Datenbankinfo:Server: DB.EXAMPLE:5433-Datenbank: LAGER"},
+     "PostgreSQL (PostgreSQL)", "Datenbankinfo:", "Server: db.example:5433\r\nDatenbank: Lager",
+     "PostgreSQL (PostgreSQL); Datenbankinfo:Server: db.example:5433-Datenbank: Lager"},
     // A data-link reference is described as it stands: no provider of its own.
     {"FILE NAME=/home/u/.local/share/skemora/Data Links/a.udl", "", "", "", "; "},
     {"Provider=Oracle;Data Source=x", "", "", "", "; "},
@@ -62,6 +65,29 @@ TEST(DescribeConnection, TableOfConnectionStrings) {
         EXPECT_EQ(ConnectionTitle(QString::fromUtf8(c.connectionString)),
                   QString::fromUtf8(c.title));
     }
+}
+
+// A connection made from a data-link file is described by the string the file holds.
+TEST(DescribeConnectionExpanded, ReadsTheDataLinkFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Lager.udl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+               "Provider=SQLite;Data Source=/srv/Daten/Lager.db\r\n");
+    file.close();
+
+    const QString reference = QStringLiteral("FILE NAME=") + path;
+    EXPECT_EQ(ConnectionTitle(DescribeConnectionExpanded(reference)),
+              QStringLiteral("SQLite (SQLite); Datenbank:/srv/Daten/Lager.db"));
+    // Plain strings and unreadable files are described as they stand.
+    EXPECT_EQ(ConnectionTitle(DescribeConnectionExpanded(QStringLiteral("FILE NAME=") + path +
+                                                         QStringLiteral(".fehlt"))),
+              QStringLiteral("; "));
+    EXPECT_EQ(
+        DescribeConnectionExpanded(QStringLiteral("Provider=MSDASQL;Data Source=Sales")).infoText,
+        QStringLiteral("SALES"));
 }
 
 TEST(ConnectionTitle, ReplacesOnlyCrLfPairs) {

@@ -195,6 +195,23 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
 
+    void everyFieldLabelHasItsFieldAsBuddy() {
+        test::RecordingInteraction interaction;
+        TConnPropertiesForm form(interaction);
+        const QList<QLabel*> labels = form.findChildren<QLabel*>();
+        int withMnemonic = 0;
+        for (const QLabel* label : labels) {
+            if (!label->text().contains(u'&'))
+                continue;
+            ++withMnemonic;
+            QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+        }
+        QVERIFY(withMnemonic >= 6);
+        auto* fileLabel = form.findChild<QLabel*>(QStringLiteral("lblSQLiteFile"));
+        QVERIFY(fileLabel);
+        QCOMPARE(fileLabel->buddy(), form.edtSQLiteFile);
+    }
+
     void propertiesDialogTestsTheConnection() {
         test::SqliteTestDatabase db(QStringLiteral("CREATE TABLE a (id INTEGER);"));
         test::RecordingInteraction interaction;

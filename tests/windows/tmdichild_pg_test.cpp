@@ -2,7 +2,6 @@
 #include "pgtestcluster.h"
 #include "recordinginteraction.h"
 #include "schema/descriptiontexts.h"
-#include "schema/namematch.h"
 #include "schema/ui/tconnpropertiesform.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/tmdichild.h"
@@ -70,12 +69,11 @@ private slots:
         QVERIFY(window);
         const QString server = cluster.host + u':' + QString::number(cluster.port);
         QCOMPARE(window->Caption(),
-                 QStringLiteral("PostgreSQL (PostgreSQL); Datenbankinfo:Server: ") +
-                     UpperAscii(server) + QStringLiteral("-Datenbank: ") + UpperAscii(db.name()));
+                 QStringLiteral("PostgreSQL (PostgreSQL); Datenbankinfo:Server: ") + server +
+                     QStringLiteral("-Datenbank: ") + db.name());
         QCOMPARE(window->lblConn1DataSourcelbl->text(), QStringLiteral("Datenbankinfo:"));
         QCOMPARE(window->lblConn1DataSource->text(),
-                 QStringLiteral("Server: ") + UpperAscii(server) + QStringLiteral("\nDatenbank: ") +
-                     UpperAscii(db.name()));
+                 QStringLiteral("Server: ") + server + QStringLiteral("\nDatenbank: ") + db.name());
 
         QTreeWidgetItem* node = m_mainForm->DataBaseTree->topLevelItem(0);
         QCOMPARE(ChildTexts(node),

@@ -1,7 +1,6 @@
 #include "app/tmainform.h"
 #include "recordinginteraction.h"
 #include "schema/descriptiontexts.h"
-#include "schema/namematch.h"
 #include "sqlitetestdatabase.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/taboutbox.h"
@@ -95,7 +94,7 @@ private slots:
         QCOMPARE(status.size(), 2);
         QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("Lade Datenbankinformationen ..."));
         QCOMPARE(m_mainForm->StatusBar->currentMessage(), QStringLiteral("vorher"));
-        const QString title = QStringLiteral("SQLite (SQLite); Datenbank:") + UpperAscii(db.path());
+        const QString title = QStringLiteral("SQLite (SQLite); Datenbank:") + db.path();
         QCOMPARE(window->Caption(), title);
         QCOMPARE(window->ConnectionString(), db.connectionString());
         QCOMPARE(m_mainForm->BrowserWindows(), QList<QWidget*>{window});
@@ -121,7 +120,7 @@ private slots:
         QCOMPARE(window->ConnInfo->windowTitle(), QStringLiteral("Verbindungsinormationen"));
         QCOMPARE(window->lblConn1Typ->text(), QStringLiteral("SQLite (SQLite)"));
         QCOMPARE(window->lblConn1DataSourcelbl->text(), QStringLiteral("Datenbank:"));
-        QCOMPARE(window->lblConn1DataSource->text(), UpperAscii(db.path()));
+        QCOMPARE(window->lblConn1DataSource->text(), db.path());
         QCOMPARE(window->lblConn1DataSource->width(),
                  window->ConnInfo->width() - window->lblConn1DataSource->x() - 30);
         QVERIFY(window->EntryTree->topLevelItemCount() == 0);
@@ -211,7 +210,9 @@ private slots:
 
     void connectionThatCannotBeOpenedLeavesNothing() {
         test::SqliteTestDatabase good(kSchema);
-        QVERIFY(OpenConnectionWindow(*m_mainForm, good.connectionString(), true));
+        TMDIChild* kept = OpenConnectionWindow(*m_mainForm, good.connectionString(), true);
+        QVERIFY(kept);
+        QVERIFY(kept->parentWidget()->isMaximized());
         const QString missing = good.path() + QStringLiteral(".fehlt");
         const QString text = QStringLiteral("Provider=SQLite;Data Source=") + missing +
                              QStringLiteral(";Password=geheim");
@@ -227,6 +228,12 @@ private slots:
         QCOMPARE(m_mainForm->BrowserWindows().size(), 1);
         QCOMPARE(m_mainForm->DataBaseTree->topLevelItemCount(), 1);
         QVERIFY(!QFileInfo::exists(missing));
+        // The window that was in front is again, still maximised and filling the area.
+        auto* keptSub = qobject_cast<QMdiSubWindow*>(kept->parentWidget());
+        QCOMPARE(m_mainForm->MdiArea->currentSubWindow(), keptSub);
+        QVERIFY(keptSub->isMaximized());
+        QCOMPARE(keptSub->height(), m_mainForm->MdiArea->viewport()->height());
+        QVERIFY(keptSub->width() >= m_mainForm->MdiArea->viewport()->width());
         // While the message was shown, the failed window's caption held no password.
         QVERIFY(!m_interaction->captions.isEmpty());
         for (const QString& caption : m_interaction->captions)
@@ -257,11 +264,68 @@ private slots:
         const QString reference = QStringLiteral("FILE NAME=") + file.fileName();
         TMDIChild* window = OpenConnectionWindow(*m_mainForm, reference, true);
         QVERIFY(window);
-        // The title comes from the reference as it stands, which names no provider.
-        QCOMPARE(window->Caption(), QStringLiteral("; "));
+        // The title comes from the string the file holds, not from the bare reference.
+        QCOMPARE(window->Caption(), QStringLiteral("SQLite (SQLite); Datenbank:") + db.path());
+        QCOMPARE(window->lblConn1DataSource->text(), db.path());
         QCOMPARE(window->ConnectionString(), reference);
         QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
         QVERIFY(Child(tables, QStringLiteral("kunden")));
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
+    }
+
+    void titlesKeepTheirCaseAndEllipsizeInTheMiddle() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString deep = folder.path() + QStringLiteral("/Ein/Sehr/Langer/Ordnerpfad/Mit/"
+                                                            "Vielen/Ebenen/Darunter");
+        QVERIFY(QDir().mkpath(deep));
+        test::SqliteTestDatabase made(kSchema);
+        const QString path = deep + QStringLiteral("/Shop.DB");
+        QVERIFY(QFile::copy(made.path(), path));
+        TMDIChild* window = OpenConnectionWindow(
+            *m_mainForm, QStringLiteral("Provider=SQLite;Data Source=") + path, true);
+        QVERIFY(window);
+        const QString title = QStringLiteral("SQLite (SQLite); Datenbank:") + path;
+        QCOMPARE(window->Caption(), title);
+        QTreeWidgetItem* node = m_mainForm->DataBaseTree->topLevelItem(0);
+        QCOMPARE(node->text(0), title);
+        QCOMPARE(node->toolTip(0), title);
+        QCOMPARE(m_mainForm->DataBaseTree->textElideMode(), Qt::ElideMiddle);
+
+        // What the narrow tree draws keeps the start and the file name.
+        m_mainForm->DataBaseTree->resize(240, 200);
+        const QRect rect = m_mainForm->DataBaseTree->visualItemRect(node);
+        const QString shown = m_mainForm->DataBaseTree->fontMetrics().elidedText(
+            title, Qt::ElideMiddle, rect.width());
+        QVERIFY2(shown.startsWith(QStringLiteral("SQLite")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("Shop.DB")), qPrintable(shown));
+        QVERIFY(shown.size() < title.size());
+    }
+
+    void arrowKeysWalkThroughTheTables() {
+        QString sql;
+        for (int i = 0; i < 300; ++i)
+            sql += QStringLiteral("CREATE TABLE t%1 (id INTEGER PRIMARY KEY, wert%1 VARCHAR(%2));")
+                       .arg(i, 3, 10, QLatin1Char('0'))
+                       .arg(i + 1);
+        test::SqliteTestDatabase db(sql);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        QTreeWidget* tree = m_mainForm->DataBaseTree;
+        QTreeWidgetItem* tables = tree->topLevelItem(0)->child(0);
+        tables->setExpanded(true);
+        tree->setCurrentItem(Child(tables, QStringLiteral("t000")));
+        tree->setFocus();
+        for (int i = 1; i < 5; ++i) {
+            QTest::keyClick(tree, Qt::Key_Down);
+            const QString name = QStringLiteral("t%1").arg(i, 3, 10, QLatin1Char('0'));
+            QCOMPARE(tree->currentItem()->text(0), name);
+            QTreeWidgetItem* fields = window->EntryTree->topLevelItem(0);
+            QCOMPARE(ChildTexts(fields),
+                     (QStringList{QStringLiteral("id"), QStringLiteral("wert") + name.mid(1)}));
+            QCOMPARE(ChildTexts(fields->child(1)).last(), QStringLiteral("Größe: %1").arg(i + 1));
+        }
+        QVERIFY(!window->DatabaseConnection().isOpen());
         QVERIFY(m_interaction->recorder.Requests().isEmpty());
     }
 

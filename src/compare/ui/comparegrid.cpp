@@ -1,13 +1,16 @@
 #include "compare/ui/comparegrid.h"
 
+#include "compare/columnwidths.h"
 #include "compare/rowtext.h"
 #include "compare/ui/resultmodel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QToolTip>
 #include <array>
 
 namespace skm {
@@ -31,6 +34,10 @@ bool IsPasteKey(const QKeyEvent* event) {
            (mods == Qt::ShiftModifier && event->key() == Qt::Key_Insert);
 }
 
+bool IsValueColumn(int column) {
+    return column == ResultModel::ValueDb1 || column == ResultModel::ValueDb2;
+}
+
 } // namespace
 
 CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new ResultModel(this)) {
@@ -43,6 +50,8 @@ CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     setWordWrap(false);
     setShowGrid(true);
     setTextElideMode(Qt::ElideRight);
+    // Wide value columns are scrolled into view by the pixel, not a whole column at a time.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     QHeaderView* rows = verticalHeader();
     rows->hide();
@@ -54,8 +63,10 @@ CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     columns->setStretchLastSection(true);
     columns->setSectionsClickable(true);
     columns->setHighlightSections(false);
-    // Columns 5 and 6 carry long connection titles: their beginning is what tells them apart.
+    // Columns 5 and 6 carry long connection titles: the type at their start and the database
+    // at their end tell them apart.
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setTextElideMode(Qt::ElideMiddle);
     columns->setSortIndicatorShown(true);
     for (int column = 0; column < static_cast<int>(ColumnWidths.size()); ++column)
         setColumnWidth(column, ColumnWidths[static_cast<std::size_t>(column)]);
@@ -85,6 +96,62 @@ bool CompareGrid::copySelectedRow() const {
     mime->setHtml(RowHtml(row));
     QApplication::clipboard()->setMimeData(mime);
     return true;
+}
+
+void CompareGrid::fitColumnsToContents() {
+    const int available = viewport()->width();
+    QHeaderView* header = horizontalHeader();
+    std::vector<ColumnNeed> needs;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int headerWidth = header->sectionSizeHint(column);
+        const int cells = sizeHintForColumn(column);
+        ColumnNeed need;
+        if (IsValueColumn(column)) {
+            // A long connection title in the header does not widen the column by itself.
+            need.maximum = std::max(150, available * 45 / 100);
+            need.content = std::max(cells, std::min(headerWidth, need.maximum / 2));
+            // The differences are what the grid is for: these cells stay whole (up to the
+            // maximum); a narrow window scrolls to them instead.
+            need.minimum = std::min(need.content, need.maximum);
+            need.keep = true;
+        } else {
+            need.minimum = headerWidth;
+            need.maximum = std::max(headerWidth, available * 30 / 100);
+            need.content = std::max(cells, headerWidth);
+        }
+        needs.push_back(need);
+    }
+    const std::vector<int> widths = FitColumnWidths(needs, available);
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column)
+        setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+}
+
+QString CompareGrid::cutOffText(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return {};
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const int needed = itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return needed > option.rect.width() ? text : QString();
+}
+
+bool CompareGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = cutOffText(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(),
+                               visualRect(indexAt(help->pos())));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void CompareGrid::keyPressEvent(QKeyEvent* event) {

@@ -23,8 +23,21 @@ public:
     // Puts the selected row on the clipboard; false when no row is selected.
     bool copySelectedRow() const;
 
+public slots:
+    // The main window's "&Kopieren" and "&Ausschneiden": both copy, the grid is read-only.
+    void copy() { copySelectedRow(); }
+    void cut() { copySelectedRow(); }
+
+public:
+    // Sizes the columns to their texts within bounds (FitColumnWidths), the two value columns
+    // first; called when a run has ended.
+    void fitColumnsToContents();
+    // The whole text of the cell at a viewport position when the cell cuts it off, else empty.
+    QString cutOffText(const QPoint& position) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void headerClicked(int column);

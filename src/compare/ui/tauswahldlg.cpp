@@ -6,8 +6,10 @@
 #include "schema/skmerror.h"
 #include "windows/tmdichild.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -20,6 +22,10 @@ namespace {
 
 const QString IdleCaption = QStringLiteral("Auswahl DB für Compare");
 const QString RunningCaption = QStringLiteral("Vergleiche Datenbanken ...");
+constexpr int DesignWidth = 271;
+constexpr int DesignHeight = 134;
+// Room for the icon and the buttons a window manager puts beside a dialog's caption.
+constexpr int TitleBarButtonsWidth = 110;
 
 // The panel texts end their first line with CR LF; a label breaks lines at LF only.
 QString PanelText(const QString& text) {
@@ -53,7 +59,6 @@ TAuswahlDlg::TAuswahlDlg(TMainForm* mainForm, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(IdleCaption);
-    setFixedSize(271, 134);
     // The fixed layout is made for a small dialog font.
     QFont small = font();
     small.setPointSize(8);
@@ -89,12 +94,35 @@ TAuswahlDlg::TAuswahlDlg(TMainForm* mainForm, QWidget* parent)
     m_cancelBtn->setAutoDefault(false);
     m_okBtn->raise();
     m_cancelBtn->raise();
+    FitToContents(ausschluss);
 
     connect(m_cbTables, &QCheckBox::clicked, this, &TAuswahlDlg::cbTablesClick);
     connect(m_cbProcedure, &QCheckBox::clicked, this, &TAuswahlDlg::cbProcedureClick);
     connect(ausschluss, &QPushButton::clicked, this, &TAuswahlDlg::cmdAusschlussClick);
     connect(m_okBtn, &QPushButton::clicked, this, &TAuswahlDlg::OKBtnClick);
     connect(m_cancelBtn, &QPushButton::clicked, this, &TAuswahlDlg::CancelBtnClick);
+}
+
+void TAuswahlDlg::FitToContents(QPushButton* ausschluss) {
+    // The design places the button right of the system table check box; a wider font or a
+    // longer text moves it on instead of letting the two overlap.
+    constexpr int Gap = 8;
+    const int buttonLeft = std::max(ausschluss->x(), m_cbSysTable->geometry().right() + Gap);
+    ausschluss->move(buttonLeft, ausschluss->y());
+    int width = std::max(DesignWidth, ausschluss->geometry().right() + Gap);
+    for (const QCheckBox* box : m_optionPanel->findChildren<QCheckBox*>())
+        width = std::max(width, box->geometry().right() + Gap);
+    // The title bar shows the whole caption beside the window manager's buttons.
+    const QFontMetrics captionFont(QApplication::font());
+    const int captionWidth = std::max(captionFont.horizontalAdvance(IdleCaption),
+                                      captionFont.horizontalAdvance(RunningCaption));
+    width = std::max(width, captionWidth + TitleBarButtonsWidth);
+
+    m_optionPanel->resize(width, m_optionPanel->height());
+    m_comparePanel->resize(width, DesignHeight);
+    m_cancelBtn->move(width - (DesignWidth - m_cancelBtn->x()), m_cancelBtn->y());
+    m_okBtn->move(width - (DesignWidth - m_okBtn->x()), m_okBtn->y());
+    setFixedSize(width, DesignHeight);
 }
 
 TMDICompWin* TAuswahlDlg::CompareWindow() const {

@@ -46,6 +46,7 @@ private:
     void cbTablesClick();
     void cbProcedureClick();
     void ShowRunningState(bool running);
+    void FitToContents(QPushButton* ausschluss);
 
     QPointer<TMainForm> m_mainForm;
     QWidget* m_optionPanel;

@@ -95,6 +95,7 @@ void TMDICompWin::RunCompare() {
     m_run = &run;
     const CompareOutcome outcome = run.Run();
     m_run = nullptr;
+    m_grid->fitColumnsToContents();
     // Also a close asked for during the run ends here: the run has ended, the window may go.
     if (outcome.cancelRequested || m_cancelRequested)
         CloseWindow();
@@ -283,8 +284,8 @@ void TMDICompWin::registerCompare() {
 
 void TMDICompWin::showConnectionInfo(const QString& connectionString1,
                                      const QString& connectionString2) {
-    m_connInfo->ShowDescriptions(DescribeConnection(connectionString1),
-                                 DescribeConnection(connectionString2));
+    m_connInfo->ShowDescriptions(DescribeConnectionExpanded(connectionString1),
+                                 DescribeConnectionExpanded(connectionString2));
     m_connInfo->show();
 }
 

@@ -105,13 +105,17 @@ QWidget* TConnPropertiesForm::CreateFilePage(const QString& name, const QString&
     fileRow->addWidget(edit, 1);
     fileRow->addWidget(browse);
     auto* form = new QFormLayout(page);
-    form->addRow(label, fileRow);
+    // A label beside a layout gets no buddy by itself; without one it shows its "&" literally.
+    auto* fileLabel = new QLabel(label, page);
+    fileLabel->setObjectName(QStringLiteral("lbl%1File").arg(name));
+    fileLabel->setBuddy(edit);
+    form->addRow(fileLabel, fileRow);
     form->addRow(new QLabel(note, page));
     return page;
 }
 
 QWidget* TConnPropertiesForm::CreateSQLitePage() {
-    return CreateFilePage(QStringLiteral("SQLite"), QStringLiteral("&Datenbankdatei:"),
+    return CreateFilePage(QStringLiteral("SQLite"), QStringLiteral("Daten&bankdatei:"),
                           QStringLiteral("Die Datei wird nur gelesen und nie angelegt."),
                           edtSQLiteFile, cmdSQLiteBrowse);
 }

@@ -20,14 +20,18 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -87,6 +91,10 @@ private slots:
     void closingTheWindowDuringItsRunCancelsFirst();
     void connectionFailureLeavesAnEmptyWindow();
     void informationBarToggles();
+    void columnsFitTheirTextsAfterARun();
+    void selectionDialogFitsItsContents();
+    void messagesDuringARunComeToTheFront_data();
+    void messagesDuringARunComeToTheFront();
 
 private:
     TMDIChild* OpenBrowser(const SqliteTestDatabase& db) {
@@ -464,6 +472,155 @@ void CompareWindowTest::informationBarToggles() {
     QVERIFY(window.ConnInfo()->isVisible());
     QTest::mouseClick(window.DummyToolWindow(), Qt::RightButton);
     QVERIFY(window.ConnInfo()->isHidden());
+}
+
+void CompareWindowTest::columnsFitTheirTextsAfterARun() {
+    // Long names and long values, as a real schema has them.
+    SqliteTestDatabase left(
+        QStringLiteral("CREATE TABLE bestellpositionen_mit_rabattstaffel_und_lieferadresse "
+                       "(artikelbezeichnung_in_landessprache VARCHAR(250), menge INTEGER);"));
+    SqliteTestDatabase right(QStringLiteral(
+        "CREATE TABLE bestellpositionen_mit_rabattstaffel_und_lieferadresse "
+        "(artikelbezeichnung_in_landessprache VARCHAR(4000), menge NUMERIC(18,4));"));
+    QVERIFY(OpenBrowser(left) && OpenBrowser(right));
+    m_mainForm->resize(780, 560);
+    QPointer<TAuswahlDlg> dialog = OpenSelectionDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(Button(dialog, "OKBtn"), Qt::LeftButton);
+    DeleteClosedWindows();
+    QCOMPARE(CompareWindows().size(), 1);
+    CompareGrid* grid = CompareWindows().first()->Grid();
+    const ResultModel& model = *grid->resultModel();
+    QVERIFY(model.resultCount() >= 2);
+
+    // Every value cell shows its whole text; the value columns can be reached.
+    for (int row = 0; row < model.resultCount(); ++row) {
+        for (int column : {5, 6}) {
+            const QRect cell = grid->visualRect(model.index(row, column));
+            QVERIFY2(grid->cutOffText(cell.center()).isEmpty(),
+                     qPrintable(model.index(row, column).data().toString()));
+        }
+    }
+    const QHeaderView* header = grid->horizontalHeader();
+    const int total = header->length();
+    const int viewport = grid->viewport()->width();
+    QTRY_VERIFY2(total <= viewport || grid->horizontalScrollBar()->maximum() >= total - viewport,
+                 qPrintable(QStringLiteral("%1 %2 %3")
+                                .arg(total)
+                                .arg(viewport)
+                                .arg(grid->horizontalScrollBar()->maximum())));
+    QVERIFY(grid->columnWidth(5) >= 60 && grid->columnWidth(6) >= 60);
+    // The other columns keep at least their header and at most a share of the grid.
+    for (int column = 0; column < 5; ++column) {
+        QVERIFY(grid->columnWidth(column) >= header->sectionSizeHint(column));
+        QVERIFY(grid->columnWidth(column) <=
+                std::max(header->sectionSizeHint(column), viewport * 30 / 100));
+    }
+
+    // A cell cut off by a narrow column shows its whole text as a tooltip.
+    grid->setColumnWidth(2, 40);
+    const QModelIndex name = model.index(0, 2);
+    const QPoint inCell = grid->visualRect(name).center();
+    QCOMPARE(grid->cutOffText(inCell), name.data().toString());
+    QHelpEvent help(QEvent::ToolTip, inCell, grid->viewport()->mapToGlobal(inCell));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), name.data().toString());
+    grid->setColumnWidth(2, 1000);
+    QCOMPARE(grid->cutOffText(grid->visualRect(name).center()), QString());
+}
+
+void CompareWindowTest::selectionDialogFitsItsContents() {
+    QVERIFY(OpenBrowser(*m_db1) && OpenBrowser(*m_db2));
+    QPointer<TAuswahlDlg> dialog = OpenSelectionDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* sysTable = dialog->findChild<QCheckBox*>(QStringLiteral("cbSysTable"));
+    QPushButton* ausschluss = Button(dialog, "cmdAusschluss");
+    // The check box's text ends before the button starts, on the same line.
+    QVERIFY(sysTable->x() + sysTable->sizeHint().width() < ausschluss->x());
+    QVERIFY(sysTable->geometry().intersects(ausschluss->geometry()) == false);
+    const QRect inside = dialog->rect();
+    for (const QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (child->isWindow() || child->isHidden())
+            continue;
+        const QRect shown(child->mapTo(dialog, QPoint(0, 0)), child->size());
+        QVERIFY2(inside.contains(shown), qPrintable(child->objectName()));
+    }
+    QVERIFY(
+        !Button(dialog, "OKBtn")->geometry().intersects(Button(dialog, "CancelBtn")->geometry()));
+    // Wide enough for the longer caption beside the title bar's buttons.
+    QVERIFY(dialog->width() >
+            QFontMetrics(QApplication::font())
+                    .horizontalAdvance(QStringLiteral("Vergleiche Datenbanken ...")) +
+                100);
+    dialog->close();
+}
+
+// What a real message box looked like at the moment it was open.
+struct SeenMessage {
+    QString text;
+    QString dialogCaption; // the selection dialog's caption meanwhile
+    bool staysOnTop = false;
+    bool active = false;
+    bool focusInside = false;
+};
+
+void CompareWindowTest::messagesDuringARunComeToTheFront_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tick gone") << "untick"
+                               << "Bitte genau zwei Verbindungen markieren.";
+    QTest::newRow("cancel") << "cancel" << kCancelled;
+    QTest::newRow("connection fails") << "remove" << QString();
+}
+
+void CompareWindowTest::messagesDuringARunComeToTheFront() {
+    QFETCH(QString, situation);
+    QFETCH(QString, text);
+    m_mainForm->SetInteraction(nullptr); // the program's own message boxes
+    QVERIFY(OpenBrowser(*m_db1) && OpenBrowser(*m_db2));
+    QPointer<TAuswahlDlg> dialog = OpenSelectionDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    if (situation == QStringLiteral("untick"))
+        m_mainForm->DataBaseTree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    if (situation == QStringLiteral("remove"))
+        QVERIFY(QFile::remove(m_db2->path()));
+
+    QList<SeenMessage> seen;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (situation == QStringLiteral("cancel") && dialog && dialog->CompareWindow() &&
+                dialog->CompareWindow()->IsRunning() && !dialog->CompareWindow()->CancelRequested())
+                QTest::mouseClick(Button(dialog, "CancelBtn"), Qt::LeftButton);
+            QTimer::singleShot(1, answer);
+            return;
+        }
+        QTest::qWaitFor([box] { return box->isActiveWindow(); }, 2000);
+        SeenMessage message;
+        message.text = box->text();
+        message.dialogCaption = dialog ? dialog->windowTitle() : QString();
+        message.staysOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        message.active = QApplication::activeWindow() == box;
+        message.focusInside = QApplication::focusWidget() != nullptr &&
+                              box->isAncestorOf(QApplication::focusWidget());
+        seen << message;
+        box->button(QMessageBox::Ok)->click();
+    };
+    WhenEventsRun(answer);
+    QTest::mouseClick(Button(dialog, "OKBtn"), Qt::LeftButton);
+    DeleteClosedWindows();
+
+    QCOMPARE(seen.size(), 1);
+    if (!text.isEmpty())
+        QCOMPARE(seen.first().text, text);
+    QCOMPARE(seen.first().dialogCaption, QStringLiteral("Vergleiche Datenbanken ..."));
+    QVERIFY(seen.first().staysOnTop);
+    QVERIFY(seen.first().active);
+    QVERIFY(seen.first().focusInside);
+    if (dialog)
+        dialog->close();
 }
 
 QTEST_MAIN(CompareWindowTest)

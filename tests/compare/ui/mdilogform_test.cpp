@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace skm;
@@ -10,7 +11,27 @@ class TMDILogFormTest : public QObject {
     Q_OBJECT
 private slots:
     void showsSnapshotAndIsDestroyedOnClose();
+    void scrollBarsOnlyWhenNeeded();
 };
+
+void TMDILogFormTest::scrollBarsOnlyWhenNeeded() {
+    TMDILogForm form;
+    auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    form.ShowLog(QStringLiteral("Logfile: kurz"), {QStringLiteral("eine Zeile")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!memo->verticalScrollBar()->isVisible());
+    QVERIFY(!memo->horizontalScrollBar()->isVisible());
+
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("24.12.2001 09:05:07 : Tabelle t%1 lesen, ein recht langer Text, "
+                                "der am Rand umbricht statt zu rollen")
+                     .arg(i);
+    form.ShowLog(QStringLiteral("Logfile: lang"), lines);
+    QTRY_VERIFY(memo->verticalScrollBar()->isVisible());
+    QVERIFY(!memo->horizontalScrollBar()->isVisible()); // long lines wrap
+}
 
 void TMDILogFormTest::showsSnapshotAndIsDestroyedOnClose() {
     QPointer<TMDILogForm> form = new TMDILogForm;
