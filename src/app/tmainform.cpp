@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +38,7 @@ constexpr int OutlookBarWidth = 310;
 constexpr int SplitterWidth = 5;
 constexpr int LoadDelayMs = 500;
 constexpr int IdleIntervalMs = 100;
+constexpr int TreeKeyPauseMs = 150;
 constexpr int WindowDataRole = Qt::UserRole;
 
 const QString TablesNode = QStringLiteral("Tabellen");
@@ -444,6 +446,12 @@ void TMainForm::CreateCentralArea() {
     DataBaseTree->setTextElideMode(Qt::ElideMiddle);
     connect(DataBaseTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { DataBaseTreeChange(current); });
+    DataBaseTree->installEventFilter(this);
+    m_treeDetailsTimer = new QTimer(this);
+    m_treeDetailsTimer->setSingleShot(true);
+    m_treeDetailsTimer->setInterval(TreeKeyPauseMs);
+    connect(m_treeDetailsTimer, &QTimer::timeout, this,
+            [this] { ShowTreeNodeDetails(DataBaseTree->currentItem()); });
 
     CompWinListView = new QTreeWidget;
     CompWinListView->setObjectName(QStringLiteral("CompWinListView"));
@@ -830,6 +838,30 @@ QList<QWidget*> TMainForm::TickedBrowserWindows() const {
 }
 
 void TMainForm::DataBaseTreeChange(QTreeWidgetItem* current) {
+    // A held arrow key walks the list at the key's repeat rate; each table's details are read
+    // from the database, so they are read once the key rests instead of for every name passed.
+    if (m_treeKeyRepeating) {
+        m_treeDetailsTimer->start();
+        return;
+    }
+    m_treeDetailsTimer->stop();
+    ShowTreeNodeDetails(current);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DataBaseTree) {
+        if (event->type() == QEvent::KeyPress)
+            m_treeKeyRepeating = static_cast<QKeyEvent*>(event)->isAutoRepeat();
+        else if (event->type() == QEvent::KeyRelease &&
+                 !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            m_treeKeyRepeating = false;
+        else if (event->type() == QEvent::FocusOut)
+            m_treeKeyRepeating = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ShowTreeNodeDetails(QTreeWidgetItem* current) {
     if (current == nullptr || current->parent() == nullptr ||
         current->parent()->parent() == nullptr) {
         return;

@@ -190,6 +190,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -203,6 +204,7 @@ private:
     QList<std::pair<QAction*, QToolBar*>> ToolbarViews() const;
     bool TreeCheck();
     void DataBaseTreeChange(QTreeWidgetItem* current);
+    void ShowTreeNodeDetails(QTreeWidgetItem* current);
     void ExtraRefreshExecute();
     void FileSaveButtonClick();
     void TileChildren(Qt::Orientation orientation);
@@ -222,6 +224,9 @@ private:
     QList<QMetaObject::Connection> m_windowWatches;
     QMenu* m_windowMenu = nullptr;
     QTimer* m_actionUpdateTimer = nullptr;
+    // While an arrow key is held down in the tree, the details wait for a pause.
+    QTimer* m_treeDetailsTimer = nullptr;
+    bool m_treeKeyRepeating = false;
     ActionListRules m_rules;
     std::shared_ptr<UserInteraction> m_interaction;
     bool m_compareRunning = false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace skm {
 namespace {
@@ -16,6 +17,10 @@ struct CommandLineCase {
     QStringList documents;
     bool compareOnOpen;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ProcessCommandLineTest : public testing::TestWithParam<CommandLineCase> {};
 
@@ -131,6 +136,10 @@ struct CloseCase {
     QStringList arguments; // without argument 0
     bool closes;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ClosesAtOnceTest : public testing::TestWithParam<CloseCase> {};
 

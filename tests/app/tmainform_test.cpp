@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -112,6 +113,7 @@ private slots:
     void toolbarVisibilityFollowsAction();
     void outlookBarChangesPage();
     void selectingTableNodeShowsItsWindow();
+    void heldArrowKeyShowsDetailsWhenItRests();
     void saveButtonOnlySavesWhenEnabled();
     void closeActionClosesActiveChild();
     void windowMenuListsChildren();
@@ -655,6 +657,38 @@ void TMainFormTest::selectingTableNodeShowsItsWindow() {
     f.form.DataBaseTree->setCurrentItem(table);
     QCOMPARE(f.form.ActiveMdiChild(), first);
     QCOMPARE(first->shownNode, table);
+}
+
+void TMainFormTest::heldArrowKeyShowsDetailsWhenItRests() {
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    KindWindow* browser = f.AddBrowser(QStringLiteral("A"));
+    QTreeWidgetItem* node = f.form.DataBaseTree->topLevelItem(0);
+    auto* tables = new QTreeWidgetItem(node, {QStringLiteral("Tabellen")});
+    for (int i = 0; i < 5; ++i)
+        new QTreeWidgetItem(tables, {QStringLiteral("T%1").arg(i)});
+    node->setExpanded(true);
+    tables->setExpanded(true);
+    f.form.DataBaseTree->setCurrentItem(tables->child(0));
+    QCOMPARE(browser->shownNode, tables->child(0));
+
+    // The key held down: the list moves, the details wait.
+    QTreeWidget* tree = f.form.DataBaseTree;
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(tree, &press);
+    }
+    QCOMPARE(tree->currentItem(), tables->child(3));
+    QCOMPARE(browser->shownNode, tables->child(0));
+    // Released: the table the key rests on is shown.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(tree, &release);
+    QTRY_COMPARE(browser->shownNode, tables->child(3));
+
+    // A single key press shows at once.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(browser->shownNode, tables->child(4));
 }
 
 void TMainFormTest::saveButtonOnlySavesWhenEnabled() {

@@ -157,40 +157,42 @@ void WidgetUserInteractionTest::openDialogWithCreatePromptAsksForANewFile() {
     QCOMPARE(questions.size(), 2);
     QVERIFY(questions[0].contains(QStringLiteral("Soll sie erstellt werden?")));
     QVERIFY(!QFileInfo::exists(chosen)); // the dialog only chooses
-    void WidgetUserInteractionTest::standardTextsAreGerman() {
-        // Whatever the locale the program runs under (the tests run under C.UTF-8).
-        QVERIFY(InstallGermanTranslations(*QCoreApplication::instance()));
-        QCOMPARE(QLocale().language(), QLocale::German);
+}
 
-        QLineEdit field(QStringLiteral("Text"));
-        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
-        QStringList items;
-        for (const QAction* action : menu->actions())
-            if (!action->isSeparator())
-                items << action->text().remove(u'&').section(u'\t', 0, 0);
-        QVERIFY2(items.contains(QStringLiteral("Ausschneiden")), qPrintable(items.join(u'|')));
-        QVERIFY(items.contains(QStringLiteral("Kopieren")));
-        QVERIFY(items.contains(QStringLiteral("Einfügen")));
+void WidgetUserInteractionTest::standardTextsAreGerman() {
+    // Whatever the locale the program runs under (the tests run under C.UTF-8).
+    QVERIFY(InstallGermanTranslations(*QCoreApplication::instance()));
+    QCOMPARE(QLocale().language(), QLocale::German);
 
-        // The file dialog's own labels and buttons.
-        QStringList texts;
-        QTimer::singleShot(0, [&texts] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-                texts << button->text().remove(u'&');
-            for (const QLabel* label : dialog->findChildren<QLabel*>())
-                texts << label->text().remove(u'&');
-            dialog->reject();
-        });
-        WidgetUserInteraction interaction;
-        FileDialogRequest request;
-        request.caption = QStringLiteral("Öffnen");
-        request.filter = QStringLiteral("Vergleichsdatei (*.skm)");
-        QCOMPARE(interaction.OpenFileName(request), QString());
-        QVERIFY2(texts.contains(QStringLiteral("Abbrechen")), qPrintable(texts.join(u'|')));
-        QVERIFY2(texts.contains(QStringLiteral("Dateiname:")), qPrintable(texts.join(u'|')));
-    }
+    QLineEdit field(QStringLiteral("Text"));
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text().remove(u'&').section(u'\t', 0, 0);
+    QVERIFY2(items.contains(QStringLiteral("Ausschneiden")), qPrintable(items.join(u'|')));
+    QVERIFY(items.contains(QStringLiteral("Kopieren")));
+    QVERIFY(items.contains(QStringLiteral("Einfügen")));
 
-    QTEST_MAIN(WidgetUserInteractionTest)
+    // The file dialog's own labels and buttons.
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            texts << button->text().remove(u'&');
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text().remove(u'&');
+        dialog->reject();
+    });
+    WidgetUserInteraction interaction;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Öffnen");
+    request.filter = QStringLiteral("Vergleichsdatei (*.skm)");
+    QCOMPARE(interaction.OpenFileName(request), QString());
+    QVERIFY2(texts.contains(QStringLiteral("Abbrechen")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("Dateiname:")), qPrintable(texts.join(u'|')));
+}
+
+QTEST_MAIN(WidgetUserInteractionTest)
 #include "widgetuserinteraction_test.moc"

@@ -10,6 +10,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 #include <array>
 
@@ -38,10 +40,29 @@ bool IsValueColumn(int column) {
     return column == ResultModel::ValueDb1 || column == ResultModel::ValueDb2;
 }
 
+// The column headers: a text that does not fit loses its middle, so that both the connection
+// type at the start and the database at the end of a connection title stay visible.
+class ResultGridHeader final : public QHeaderView {
+public:
+    explicit ResultGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        int room = sectionSize(logicalIndex) -
+                   2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this) +
+                    style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        option->text = fontMetrics().elidedText(option->text, Qt::ElideMiddle, std::max(0, room));
+    }
+};
+
 } // namespace
 
 CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new ResultModel(this)) {
     setObjectName(QStringLiteral("CompareGrid"));
+    setHorizontalHeader(new ResultGridHeader(this));
     setModel(m_model);
     setFrameShape(QFrame::NoFrame);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,7 +87,6 @@ CompareGrid::CompareGrid(QWidget* parent) : QTableView(parent), m_model(new Resu
     // Columns 5 and 6 carry long connection titles: the type at their start and the database
     // at their end tell them apart.
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setTextElideMode(Qt::ElideMiddle);
     columns->setSortIndicatorShown(true);
     for (int column = 0; column < static_cast<int>(ColumnWidths.size()); ++column)
         setColumnWidth(column, ColumnWidths[static_cast<std::size_t>(column)]);
@@ -108,7 +128,7 @@ void CompareGrid::fitColumnsToContents() {
         ColumnNeed need;
         if (IsValueColumn(column)) {
             // A long connection title in the header does not widen the column by itself.
-            need.maximum = std::max(150, available * 45 / 100);
+            need.maximum = std::max(300, available * 45 / 100);
             need.content = std::max(cells, std::min(headerWidth, need.maximum / 2));
             // The differences are what the grid is for: these cells stay whole (up to the
             // maximum); a narrow window scrolls to them instead.

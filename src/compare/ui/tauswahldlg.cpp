@@ -25,7 +25,7 @@ const QString RunningCaption = QStringLiteral("Vergleiche Datenbanken ...");
 constexpr int DesignWidth = 271;
 constexpr int DesignHeight = 134;
 // Room for the icon and the buttons a window manager puts beside a dialog's caption.
-constexpr int TitleBarButtonsWidth = 110;
+constexpr int TitleBarButtonsWidth = 130;
 
 // The panel texts end their first line with CR LF; a label breaks lines at LF only.
 QString PanelText(const QString& text) {
@@ -113,7 +113,9 @@ void TAuswahlDlg::FitToContents(QPushButton* ausschluss) {
     for (const QCheckBox* box : m_optionPanel->findChildren<QCheckBox*>())
         width = std::max(width, box->geometry().right() + Gap);
     // The title bar shows the whole caption beside the window manager's buttons.
-    const QFontMetrics captionFont(QApplication::font());
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true); // window managers draw captions in bold
+    const QFontMetrics captionFont(titleFont);
     const int captionWidth = std::max(captionFont.horizontalAdvance(IdleCaption),
                                       captionFont.horizontalAdvance(RunningCaption));
     width = std::max(width, captionWidth + TitleBarButtonsWidth);

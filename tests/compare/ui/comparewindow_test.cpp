@@ -510,6 +510,11 @@ void CompareWindowTest::columnsFitTheirTextsAfterARun() {
                                 .arg(viewport)
                                 .arg(grid->horizontalScrollBar()->maximum())));
     QVERIFY(grid->columnWidth(5) >= 60 && grid->columnWidth(6) >= 60);
+    // A connection title in a header is shortened in the middle; its tooltip shows it whole.
+    QCOMPARE(model.headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             model.headerData(6, Qt::Horizontal).toString());
+    QVERIFY(model.headerData(6, Qt::Horizontal).toString().endsWith(QStringLiteral(".db")));
+
     // The other columns keep at least their header and at most a share of the grid.
     for (int column = 0; column < 5; ++column) {
         QVERIFY(grid->columnWidth(column) >= header->sectionSizeHint(column));
@@ -597,7 +602,7 @@ void CompareWindowTest::messagesDuringARunComeToTheFront() {
             QTimer::singleShot(1, answer);
             return;
         }
-        QTest::qWaitFor([box] { return box->isActiveWindow(); }, 2000);
+        QVERIFY(QTest::qWaitFor([box] { return box->isActiveWindow(); }, 2000));
         SeenMessage message;
         message.text = box->text();
         message.dialogCaption = dialog ? dialog->windowTitle() : QString();
