@@ -174,8 +174,8 @@ TEST_F(SpecialFiles, DatabaseFileNamedInLatin1BytesOpensAndIsShownEscaped) {
     ASSERT_TRUE(shell.waitForFinished(-1));
     EXPECT_EQ(shell.exitCode(), 1) << shell.readAllStandardError().toStdString();
     const QString out = QString::fromUtf8(shell.readAllStandardOutput());
-    // The title shows the path in upper case, the bytes that are no UTF-8 escaped.
-    EXPECT_TRUE(out.contains("/GR\\\\xF6\\\\xDFE.DB")) << out.toStdString();
+    // The title shows the path as written, the bytes that are no UTF-8 escaped.
+    EXPECT_TRUE(out.contains("/gr\\\\xF6\\\\xDFe.db")) << out.toStdString();
     EXPECT_TRUE(out.contains("Fehler\tTabelle\tt\tFeld\tname\t\tfehlt")) << out.toStdString();
 }
 
