@@ -2,6 +2,8 @@
 
 #include "schema/namematch.h"
 
+#include <algorithm>
+
 namespace skm {
 
 QStringList SplitConnectionString(const QString& text) {
@@ -147,12 +149,39 @@ std::optional<QString> QuotedConnectionStringValue(const QString& text, const QS
     return value;
 }
 
+namespace {
+
+// A reader that does not know quotes (a driver, the description) splits at every ";": what it
+// takes for a password entry is masked or dropped as well. A mask followed only by the closing
+// characters of an enclosing value is left as it is.
+QString RewritePlainPasswordEntries(const QString& text, bool drop) {
+    QStringList entries;
+    for (const QString& entry : SplitConnectionString(text)) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0 || !IsPasswordKey(entry.left(equals))) {
+            entries.append(entry);
+            continue;
+        }
+        if (drop)
+            continue;
+        const QString value = entry.mid(equals + 1);
+        const bool masked = value.startsWith(QStringLiteral("***")) &&
+                            std::all_of(value.begin() + 3, value.end(), [](QChar c) {
+                                return c == u'"' || c == u'\'' || c == u'}';
+                            });
+        entries.append(masked ? entry : entry.left(equals + 1) + QStringLiteral("***"));
+    }
+    return entries.join(u';');
+}
+
+} // namespace
+
 QString MaskConnectionPassword(const QString& text) {
-    return RewritePasswordEntries(text, QStringLiteral("***"));
+    return RewritePlainPasswordEntries(RewritePasswordEntries(text, QStringLiteral("***")), false);
 }
 
 QString RemoveConnectionPasswords(const QString& text) {
-    return RewritePasswordEntries(text, std::nullopt);
+    return RewritePlainPasswordEntries(RewritePasswordEntries(text, std::nullopt), true);
 }
 
 bool HasConnectionPassword(const QString& text) {

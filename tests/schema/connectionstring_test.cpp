@@ -110,6 +110,10 @@ TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
         {"Password1=a;DbPwdHint=b;MyPasswordOld=c;xpasswdx=d;UID=u",
          "Password1=***;DbPwdHint=***;MyPasswordOld=***;xpasswdx=***;UID=u"},
         {"Data Source=\"unclosed;Password=geheim", "Data Source=\"unclosed;Password=***"},
+        // Found by fuzzing: after a quoted value, a reader that splits at every ";" sees a
+        // password entry of its own.
+        {"Extended Properties=\"DSN=x;PWD=\"geheim;UID=u",
+         "Extended Properties=\"DSN=x;PWD=***;UID=u"},
         {"A={b;{C=d;PWD=geheim}};UID=u", "A={b;{C=d;PWD=***;UID=u"},
         {"", ""},
     };
