@@ -5,7 +5,8 @@
 // "#" is dropped so that the secret's markers occur nowhere else. The secret counts as a password
 // when some reader (the plain ";" split that an ODBC driver or the description sees, or the
 // quote-aware one that the backends use, also inside quoted values) finds it in the value of a
-// key that names a password.
+// key that names a password. Text inside an unquoted value ("Provider=X Password=Y") is no
+// entry to any reader.
 #include "schema/connectiondescription.h"
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
@@ -48,7 +49,11 @@ bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
             continue;
         if (IsPasswordKey(key) && value->contains(kSecret))
             return true;
-        if (depth < 3 && value->contains(u'=') && SecretInQuotedPasswordValue(*value, depth + 1))
+        // A quoted value may hold a connection string of its own; a plain one is just text.
+        const QString plain = skm::ConnectionStringValueOrEmpty(text, key).trimmed();
+        const bool quoted =
+            plain.startsWith(u'"') || plain.startsWith(u'\'') || plain.startsWith(u'{');
+        if (depth < 3 && quoted && SecretInQuotedPasswordValue(*value, depth + 1))
             return true;
     }
     return false;
