@@ -4,6 +4,8 @@
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
 
+#include <algorithm>
+
 namespace skm {
 
 namespace {
@@ -17,6 +19,23 @@ QString DatabaseSection(int position) {
 
 QString CompareSection(int number) {
     return QStringLiteral("Compare") + QString::number(number);
+}
+
+// The highest n for which the section holds a key "Ausschluss" + n. The stored count is only
+// followed up to there, so a hand-edited count of millions reads the keys that exist and ends.
+int HighestPrefixKey(const IniFile& document, const QString& section) {
+    static const QString kPrefixKey = QStringLiteral("AUSSCHLUSS");
+    int highest = 0;
+    for (const QString& key : document.KeyNames(section)) {
+        const QString upper = UpperAscii(key);
+        if (!upper.startsWith(kPrefixKey))
+            continue;
+        bool isNumber = false;
+        const int n = upper.mid(kPrefixKey.size()).toInt(&isNumber);
+        if (isNumber && n > highest)
+            highest = n;
+    }
+    return highest;
 }
 
 // The six flags with their key names and their defaults when read.
@@ -108,7 +127,8 @@ DocumentCompare ReadDocumentCompare(const IniFile& document, int number) {
     for (const FlagKey& flag : kFlagKeys)
         compare.options.*flag.flag =
             document.ReadBool(section, QString::fromLatin1(flag.key), flag.defaultValue);
-    const int count = document.ReadInteger(section, QStringLiteral("Ausschluesse"), 0);
+    const int count = std::min(document.ReadInteger(section, QStringLiteral("Ausschluesse"), 0),
+                               HighestPrefixKey(document, section));
     for (int k = 1; k <= count; ++k) {
         const QString prefix =
             document.ReadString(section, QStringLiteral("Ausschluss") + QString::number(k));

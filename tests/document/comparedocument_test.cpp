@@ -70,6 +70,13 @@ TEST(ReadCompareDocument, GivesBackWhatWasWritten) {
     EXPECT_EQ(compare.options.ExclusionPrefixes, content.compares.at(0).options.ExclusionPrefixes);
 }
 
+TEST(ReadCompareDocument, HugePrefixCountReadsOnlyTheKeysThatExist) {
+    const IniFile ini = IniFile::FromBytes("[Compare1]\nAusschluss1=A\nausschluss7=G\n"
+                                           "Ausschluesse=2000000000\n");
+    EXPECT_EQ(ReadDocumentCompare(ini, 1).options.ExclusionPrefixes,
+              (QStringList{QStringLiteral("A"), QStringLiteral("G")}));
+}
+
 TEST(ReadCompareDocument, HandEditedValues) {
     const IniFile ini = IniFile::FromBytes(
         "[skemora]\nskm-version=SKM.1\n"
@@ -97,6 +104,7 @@ TEST(ReadCompareDocument, HandEditedValues) {
               (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
     const DocumentCompare second = ReadDocumentCompare(ini, 2);
     EXPECT_EQ(second.db1, -1);
+    EXPECT_TRUE(second.options.ExclusionPrefixes.isEmpty());
     EXPECT_EQ(second.db2, 0);
 }
 
