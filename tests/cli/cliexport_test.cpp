@@ -22,12 +22,6 @@ const QString Schema1 = QStringLiteral(R"(
 const QString Schema2 = QStringLiteral(R"(
     CREATE TABLE kunden (nr INTEGER, name VARCHAR(60), plz VARCHAR(5));)");
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 class CliExport : public ::testing::Test {
 protected:
     SqliteTestDatabase m_db1{Schema1};
@@ -45,7 +39,7 @@ protected:
     // The hand-written expected file with the two connection titles in their header cells.
     QByteArray expectedHtml() const {
         QByteArray bytes =
-            ReadFile(QStringLiteral(SKEMORA_SOURCE_DIR "/tests/cli/data/compare.htm"));
+            ReadFileBytes(QStringLiteral(SKEMORA_SOURCE_DIR "/tests/cli/data/compare.htm"));
         return bytes.replace("@TITLE1@", title1().toUtf8()).replace("@TITLE2@", title2().toUtf8());
     }
 
@@ -104,12 +98,12 @@ TEST_F(CliExport, OutputExtensionChoosesTheFormat) {
     for (const Case& c : cases) {
         const CliResult result = compare({"--output", target(c.file)});
         EXPECT_EQ(result.exitCode, 1) << c.file << result.err.toStdString();
-        EXPECT_TRUE(ReadFile(target(c.file)).startsWith(c.startsWith)) << c.file;
+        EXPECT_TRUE(ReadFileBytes(target(c.file)).startsWith(c.startsWith)) << c.file;
     }
-    EXPECT_EQ(ReadFile(target("r.htm")), expectedHtml());
+    EXPECT_EQ(ReadFileBytes(target("r.htm")), expectedHtml());
     // --format wins over the extension.
     EXPECT_EQ(compare({"--format", "tsv", "--output", target("t.xlsx")}).exitCode, 1);
-    EXPECT_TRUE(ReadFile(target("t.xlsx")).startsWith("Level\t"));
+    EXPECT_TRUE(ReadFileBytes(target("t.xlsx")).startsWith("Level\t"));
 }
 
 TEST_F(CliExport, BinaryFormatsWithoutOutputAreRefusedBeforeTheCompare) {

@@ -84,6 +84,12 @@ QByteArray ReadFileBytes(const QString& path) {
     return file.readAll();
 }
 
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
 QString SingleErrorLine(const CliResult& result) {
     const QString text = QString::fromUtf8(result.err);
     EXPECT_TRUE(text.endsWith(u'\n')) << text.toStdString();

@@ -34,6 +34,8 @@ QList<QStringList> JsonRows(const QJsonObject& report);
 
 // The whole content of a file the program wrote; a file that cannot be read fails the test.
 QByteArray ReadFileBytes(const QString& path);
+// Writes a fixture file; a file that cannot be created fails the test.
+void WriteFile(const QString& path, const QByteArray& bytes);
 
 // Standard error as text, checked to be exactly one line that starts with "skemora-cli: ".
 QString SingleErrorLine(const CliResult& result);

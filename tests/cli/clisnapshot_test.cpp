@@ -21,18 +21,6 @@ QString ReadSource(const char* relativePath) {
     return QString::fromUtf8(file.readAll());
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 QList<QStringList> Sorted(QList<QStringList> rows) {
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -78,7 +66,7 @@ TEST_F(SnapshotCli, ASnapshotComparesCleanWithItsDatabaseAndLikeItWithOthers) {
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.startsWith("Snapshot mit ")) << written.out.toStdString();
     const QString snapshot = file(QStringLiteral("r.skmsnap"));
-    const QByteArray text = ReadFile(snapshot);
+    const QByteArray text = ReadFileBytes(snapshot);
     EXPECT_TRUE(text.startsWith("{\n  \"format\": \"skemora-snapshot\",\n  \"version\": 1,\n"));
 
     EXPECT_EQ(jsonRows({"compare", m_release.path(), snapshot, "--sys-tables"}, 0),
@@ -105,7 +93,7 @@ TEST_F(SnapshotCli, AJsonFileWithTheFormatFieldIsASnapshot) {
 
 TEST_F(SnapshotCli, AFaultySnapshotEndsWithStatusTwoNamingTheFile) {
     const QString snapshot = releaseSnapshot();
-    const QByteArray text = ReadFile(snapshot);
+    const QByteArray text = ReadFileBytes(snapshot);
     struct Case {
         const char* name;
         QByteArray text;
@@ -144,7 +132,7 @@ TEST_F(SnapshotCli, ASnapshotThatCannotBeTakenWritesNothing) {
         SingleErrorLine(result);
         EXPECT_FALSE(QFileInfo::exists(target));
     }
-    EXPECT_TRUE(ReadFile(m_release.path()).startsWith("SQLite format 3"));
+    EXPECT_TRUE(ReadFileBytes(m_release.path()).startsWith("SQLite format 3"));
 }
 
 // --- Baselines ------------------------------------------------------------------------------
@@ -182,7 +170,7 @@ TEST_F(SnapshotCli, AllRowsAcceptedEndsWithZeroAndMarksThem) {
 TEST_F(SnapshotCli, ANewRowEndsWithOneAndAGoneRowIsListedAsResolved) {
     const QString baseline = file(QStringLiteral("baseline.json"));
     RunCli({"compare", m_release.path(), m_production.path(), "--write-baseline", baseline, "-q"});
-    QJsonObject stored = QJsonDocument::fromJson(ReadFile(baseline)).object();
+    QJsonObject stored = QJsonDocument::fromJson(ReadFileBytes(baseline)).object();
     QJsonArray rows = stored.value(u"rows").toArray();
     ASSERT_GE(rows.size(), 3);
     const QJsonObject dropped = rows.takeAt(1).toObject();
@@ -212,7 +200,7 @@ TEST_F(SnapshotCli, ANewRowEndsWithOneAndAGoneRowIsListedAsResolved) {
 TEST_F(SnapshotCli, ATsvBaselineWorksAndTsvOutputCarriesTheMarkCell) {
     const QString baseline = file(QStringLiteral("baseline.tsv"));
     RunCli({"compare", m_release.path(), m_production.path(), "--write-baseline", baseline, "-q"});
-    const QByteArray written = ReadFile(baseline);
+    const QByteArray written = ReadFileBytes(baseline);
     EXPECT_EQ(ParseTsv(written).first().size(), 7); // a plain tsv output
     // Drop one row so that it comes back as new.
     QList<QByteArray> lines = written.split('\n');
@@ -249,7 +237,8 @@ TEST_F(SnapshotCli, TitlesOfTheBaselineRunPlayNoPart) {
     const QString snapshot = releaseSnapshot();
     const QString baseline = file(QStringLiteral("baseline.tsv"));
     RunCli({"compare", snapshot, m_production.path(), "--write-baseline", baseline, "-q"});
-    EXPECT_TRUE(ParseTsv(ReadFile(baseline)).first().at(5).startsWith(QStringLiteral("Snapshot")));
+    EXPECT_TRUE(
+        ParseTsv(ReadFileBytes(baseline)).first().at(5).startsWith(QStringLiteral("Snapshot")));
     const CliResult result =
         RunCli({"compare", m_release.path(), m_production.path(), "--baseline", baseline, "-q"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();

@@ -23,18 +23,6 @@ QString ReadSource(const char* relativePath) {
     return QString::fromUtf8(file.readAll());
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // The demo pair: the release schema, and the same schema after the fixes on the server.
 class DemoPair : public ::testing::Test {
 protected:
@@ -156,18 +144,18 @@ TEST_F(DemoPair, OutputFileHoldsWhatStandardOutputWouldShow) {
     const CliResult toFile = RunCli(compareArguments({"--format", "tsv", "--output", output}));
     EXPECT_EQ(toFile.exitCode, 1);
     EXPECT_TRUE(toFile.out.isEmpty());
-    EXPECT_EQ(ReadFile(output), RunCli(compareArguments({"--format", "tsv"})).out);
+    EXPECT_EQ(ReadFileBytes(output), RunCli(compareArguments({"--format", "tsv"})).out);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"result.tsv"});
 }
 
 TEST_F(DemoPair, NeverWritesOverASource) {
-    const QByteArray release = ReadFile(m_release.path());
+    const QByteArray release = ReadFileBytes(m_release.path());
     for (const char* option : {"--output", "--log"}) {
         const CliResult result = RunCli(compareArguments({option, m_release.path()}));
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(SingleErrorLine(result).contains(QStringLiteral("eine der Quellen")));
     }
-    EXPECT_EQ(ReadFile(m_release.path()), release);
+    EXPECT_EQ(ReadFileBytes(m_release.path()), release);
 }
 
 TEST_F(DemoPair, ProgressIsDrawnOnATerminalOnly) {
@@ -187,7 +175,7 @@ TEST_F(DemoPair, ProgressIsDrawnOnATerminalOnly) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Proceduren (2 - 1) [")));
     // The bar is removed at the end, so the terminal is left on a clean line.
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\033[K"))) << shown.toStdString();
-    EXPECT_EQ(ReadFile(output), RunCli(compareArguments({"--format", "tsv"})).out);
+    EXPECT_EQ(ReadFileBytes(output), RunCli(compareArguments({"--format", "tsv"})).out);
 }
 
 TEST_F(DemoPair, QuietPrintsNothingAndKeepsTheStatus) {
@@ -204,7 +192,7 @@ TEST_F(DemoPair, LogFileHoldsTheRunWithPasswordsMasked) {
     const CliResult result =
         RunCli({"compare", m_release.path(), withPassword, "--log", log, "--format", "tsv"});
     EXPECT_EQ(result.exitCode, 1);
-    const QString text = QString::fromUtf8(ReadFile(log));
+    const QString text = QString::fromUtf8(ReadFileBytes(log));
     EXPECT_FALSE(text.contains("Geheim-4711"));
     EXPECT_TRUE(text.contains(QStringLiteral("Password=***")));
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
@@ -318,7 +306,8 @@ TEST(CliSqlite, LogFileLinesAllStartWithTheirStamp) {
     const CliResult result = RunCli({"compare", a.path(), b.path(), "--log", log});
     EXPECT_EQ(result.exitCode, 2);
 
-    const QStringList lines = QString::fromUtf8(ReadFile(log)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(ReadFileBytes(log)).split(u'\n', Qt::SkipEmptyParts);
     const QRegularExpression stamp(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d : )");
     ASSERT_GT(lines.size(), 12);
     for (const QString& line : lines)
@@ -397,7 +386,7 @@ TEST_P(BrokenSource, ExitsWithTwoAndLeavesNoFile) {
         EXPECT_TRUE(line.contains(QLatin1String(c.expectedInError))) << line.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before) << "nothing created or removed";
-    EXPECT_EQ(ReadFile(kept), QByteArray("{\"earlier\": true}\n"));
+    EXPECT_EQ(ReadFileBytes(kept), QByteArray("{\"earlier\": true}\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
