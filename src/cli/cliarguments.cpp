@@ -77,6 +77,8 @@ private:
             setFlag(name, &CompareOptions::CheckProcedures, name == u"--procedures");
         else if (name == u"--params" || name == u"--no-params")
             setFlag(name, &CompareOptions::CheckParam, name == u"--params");
+        else if (readObjectCheck(name))
+            ;
         else if (name == u"--quiet" || name == u"-q")
             switchOn(name, m_result.quiet);
         else if (name == u"--exclude") {
@@ -98,6 +100,21 @@ private:
         else
             throw SkmError(
                 QStringLiteral("Unbekannte Option \"%1\"; --help zeigt alle Optionen.").arg(name));
+    }
+
+    // "--nullable" and the other opt-in checks, their "--no-" forms, and "--all-objects".
+    bool readObjectCheck(const QString& name) {
+        const bool all = name == u"--all-objects";
+        bool known = all;
+        for (const ObjectCheck& check : ObjectChecks()) {
+            const QString on = QLatin1String(check.cliName);
+            const QString off = QStringLiteral("--no-") + on.mid(2);
+            if (all || name == on || name == off) {
+                setFlag(name, check.flag, name != off);
+                known = true;
+            }
+        }
+        return known;
     }
 
     void setFlag(const QString& name, bool CompareOptions::*flag, bool value) {
@@ -263,6 +280,16 @@ QString CliHelpText() {
         "  --no-procedures      Procedurelisten nicht vergleichen (--procedures)\n"
         "  --no-params          Parameter gleichnamiger Proceduren nicht vergleichen\n"
         "                       (--params)\n"
+        "  --nullable           Null-Werte (NOT NULL) gleichnamiger Felder vergleichen\n"
+        "  --defaults           Vorgabewerte gleichnamiger Felder vergleichen\n"
+        "  --foreign-keys       Fremdschlüssel gleichnamiger Tabellen vergleichen\n"
+        "  --checks             Prüfungen (CHECK) gleichnamiger Tabellen vergleichen\n"
+        "  --triggers           Trigger gleichnamiger Tabellen vergleichen\n"
+        "  --kinds              Art gleichnamiger Tabellen vergleichen (Tabelle oder Sicht)\n"
+        "  --definitions        Rumpf und Rückgabetyp gleichnamiger Proceduren vergleichen\n"
+        "  --sequences          Sequenzen vergleichen\n"
+        "  --types              Aufzählungstypen und Domänen vergleichen\n"
+        "  --all-objects        alle neun eben genannten Vergleiche (je mit --no-...: nicht)\n"
         "  --exclude PRÄFIX     Tabellen und Proceduren mit diesem Namensanfang auslassen\n"
         "                       (Groß-/Kleinschreibung egal; mehrfach angebbar)\n"
         "  --format FORMAT      table (Vorgabe), tsv, json, html, xlsx oder docx\n"

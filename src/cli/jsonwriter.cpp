@@ -8,7 +8,7 @@ namespace skm::cli {
 namespace {
 
 QJsonObject OptionsObject(const CompareOptions& options) {
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("CheckTables"), options.CheckTables},
         {QStringLiteral("CheckSysTables"), options.CheckSysTables},
         {QStringLiteral("CheckFields"), options.CheckFields},
@@ -18,6 +18,12 @@ QJsonObject OptionsObject(const CompareOptions& options) {
         {QStringLiteral("ExclusionPrefixes"),
          QJsonArray::fromStringList(options.ExclusionPrefixes)},
     };
+    // The opt-in checks only when set, so that the output of a compare without them stays as
+    // it was.
+    for (const ObjectCheck& check : ObjectChecks())
+        if (options.*check.flag)
+            object.insert(QLatin1String(check.key), true);
+    return object;
 }
 
 QJsonObject RowObject(const ResultRow& row) {

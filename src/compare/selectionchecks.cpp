@@ -1,6 +1,20 @@
 #include "compare/selectionchecks.h"
 
+#include <algorithm>
+
 namespace skm {
+
+bool SelectionChecks::objectCheckEnabled(const ObjectCheck& check) const {
+    switch (check.parent) {
+    case ObjectCheck::Parent::Tables:
+        return tables;
+    case ObjectCheck::Parent::Procedures:
+        return procedures;
+    case ObjectCheck::Parent::None:
+        break;
+    }
+    return true;
+}
 
 CompareOptions OptionsFromChecks(const SelectionChecks& checks,
                                  const QStringList& exclusionPrefixes) {
@@ -11,6 +25,10 @@ CompareOptions OptionsFromChecks(const SelectionChecks& checks,
     options.CheckIndizes = checks.tables && checks.indizes;
     options.CheckProcedures = checks.procedures;
     options.CheckParam = checks.procedures && checks.parameter;
+    for (const ObjectCheck& check : ObjectChecks())
+        options.*check.flag = checks.objectCheckEnabled(check) &&
+                              std::find(checks.objectChecks.begin(), checks.objectChecks.end(),
+                                        check.flag) != checks.objectChecks.end();
     options.ExclusionPrefixes = exclusionPrefixes;
     return options;
 }

@@ -65,6 +65,11 @@ void WriteCompare(IniFile& ini, int number, const DocumentCompare& compare) {
         ini.WriteString(section, QStringLiteral("Ausschluss") + QString::number(k + 1),
                         prefixes.at(k));
     ini.WriteInteger(section, QStringLiteral("Ausschluesse"), int(prefixes.size()));
+    // The opt-in checks only when set: older programs ignore the keys, and a document without
+    // them reads as a compare without them.
+    for (const ObjectCheck& check : ObjectChecks())
+        if (compare.options.*check.flag)
+            ini.WriteBool(section, QString::fromLatin1(check.key), true);
     if (!compare.baseline.isEmpty())
         ini.WriteString(section, QStringLiteral("Baseline"), compare.baseline);
 }
@@ -127,6 +132,9 @@ DocumentCompare ReadDocumentCompare(const IniFile& document, int number) {
     for (const FlagKey& flag : kFlagKeys)
         compare.options.*flag.flag =
             document.ReadBool(section, QString::fromLatin1(flag.key), flag.defaultValue);
+    for (const ObjectCheck& check : ObjectChecks())
+        compare.options.*check.flag =
+            document.ReadBool(section, QString::fromLatin1(check.key), false);
     const int count = std::min(document.ReadInteger(section, QStringLiteral("Ausschluesse"), 0),
                                HighestPrefixKey(document, section));
     for (int k = 1; k <= count; ++k) {

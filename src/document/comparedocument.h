@@ -60,7 +60,8 @@ DocumentConnection ReadDocumentConnection(const IniFile& document, int position)
 
 // Section "Compare" + number: positions and the six flags as stored (defaults all on but
 // "CheckSysTables"; no dependencies between them enforced), then the prefixes "Ausschluss1" to
-// "Ausschluss" + "Ausschluesse", empty or missing ones left out.
+// "Ausschluss" + "Ausschluesse", empty or missing ones left out; the opt-in checks
+// ("CheckNullable", ...) off unless stored.
 DocumentCompare ReadDocumentCompare(const IniFile& document, int number);
 
 // The name a document is saved and opened under: ".skm" is appended unless the extension is

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputTwice", {"compare", Db, Db, "-o", "a", "--output", "b"}, "mehrfach"},
         UsageCase{"LogWithoutValue", {"compare", Db, Db, "--log"}, "--log fehlt"},
         UsageCase{"SwitchWithValue", {"compare", Db, Db, "--no-tables=0"}, "keinen Wert"},
+        UsageCase{"ObjectSwitchWithValue", {"compare", Db, Db, "--nullable=1"}, "keinen Wert"},
+        UsageCase{"AllObjectsWithValue", {"compare", Db, Db, "--all-objects=yes"}, "keinen Wert"},
         UsageCase{"OutputFolderMissing",
                   {"compare", Db, Db, "--output", "/nonexistent/r.tsv"},
                   "/nonexistent/r.tsv"},
@@ -71,9 +73,12 @@ TEST(CliInfo, HelpNamesEveryOptionAndExitsWithZero) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.err.isEmpty());
     const QString help = QString::fromUtf8(result.out);
-    for (const char* option : {"--no-tables", "--sys-tables", "--no-fields", "--no-indexes",
-                               "--no-procedures", "--no-params", "--exclude", "--format",
-                               "--output", "--log", "--quiet", "--help", "--version"})
+    for (const char* option :
+         {"--no-tables",    "--sys-tables", "--no-fields",  "--no-indexes", "--no-procedures",
+          "--no-params",    "--exclude",    "--format",     "--output",     "--log",
+          "--quiet",        "--help",       "--version",    "--nullable",   "--defaults",
+          "--foreign-keys", "--checks",     "--triggers",   "--sequences",  "--types",
+          "--definitions",  "--kinds",      "--all-objects"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 

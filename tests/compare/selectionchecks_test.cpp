@@ -14,12 +14,12 @@ TEST(OptionsFromChecks, SubFlagsOnlyWithTheirParent) {
     const Case cases[] = {
         {"defaults", SelectionChecks{}, true, false, true, true, true, true},
         {"tables off keeps sub-ticks but not their flags",
-         SelectionChecks{false, true, true, true, true, true}, false, false, false, false, true,
+         SelectionChecks{false, true, true, true, true, true, {}}, false, false, false, false, true,
          true},
-        {"procedures off", SelectionChecks{true, true, false, true, false, true}, true, true, false,
-         true, false, false},
-        {"both off", SelectionChecks{false, false, true, true, false, true}, false, false, false,
-         false, false, false},
+        {"procedures off", SelectionChecks{true, true, false, true, false, true, {}}, true, true,
+         false, true, false, false},
+        {"both off", SelectionChecks{false, false, true, true, false, true, {}}, false, false,
+         false, false, false, false},
     };
     const QStringList prefixes{QStringLiteral("tmp"), QStringLiteral("x")};
     for (const Case& c : cases) {
@@ -34,6 +34,51 @@ TEST(OptionsFromChecks, SubFlagsOnlyWithTheirParent) {
         EXPECT_EQ(c.checks.tableSubChecksEnabled(), c.checks.tables) << c.name;
         EXPECT_EQ(c.checks.procedureSubChecksEnabled(), c.checks.procedures) << c.name;
     }
+}
+
+TEST(OptionsFromChecks, ObjectChecksOffByDefaultAndOnlyWithTheirParent) {
+    const CompareOptions defaults = OptionsFromChecks(SelectionChecks{}, {});
+    EXPECT_FALSE(AnyObjectCheck(defaults));
+    struct Case {
+        const char* name;
+        bool tables, procedures;
+        std::vector<const char*> on; // keys of the flags expected on, all nine ticked
+    };
+    const Case cases[] = {
+        {"all parents ticked",
+         true,
+         true,
+         {"CheckNullable", "CheckDefaults", "CheckForeignKeys", "CheckChecks", "CheckTriggers",
+          "CheckKinds", "CheckDefinitions", "CheckSequences", "CheckTypes"}},
+        {"tables off", false, true, {"CheckDefinitions", "CheckSequences", "CheckTypes"}},
+        {"procedures off",
+         true,
+         false,
+         {"CheckNullable", "CheckDefaults", "CheckForeignKeys", "CheckChecks", "CheckTriggers",
+          "CheckKinds", "CheckSequences", "CheckTypes"}},
+        {"both off", false, false, {"CheckSequences", "CheckTypes"}},
+    };
+    for (const Case& c : cases) {
+        SelectionChecks checks;
+        checks.tables = c.tables;
+        checks.procedures = c.procedures;
+        for (const ObjectCheck& check : ObjectChecks())
+            checks.objectChecks.push_back(check.flag);
+        const CompareOptions options = OptionsFromChecks(checks, {});
+        for (const ObjectCheck& check : ObjectChecks()) {
+            const bool expected = std::find_if(c.on.begin(), c.on.end(), [&](const char* key) {
+                                      return QLatin1String(key) == QLatin1String(check.key);
+                                  }) != c.on.end();
+            EXPECT_EQ(options.*check.flag, expected) << c.name << ": " << check.key;
+            EXPECT_EQ(checks.objectCheckEnabled(check), expected) << c.name << ": " << check.key;
+        }
+    }
+    // One tick alone sets that flag alone.
+    SelectionChecks one;
+    one.objectChecks = {&CompareOptions::CheckTriggers};
+    const CompareOptions options = OptionsFromChecks(one, {});
+    for (const ObjectCheck& check : ObjectChecks())
+        EXPECT_EQ(options.*check.flag, check.flag == &CompareOptions::CheckTriggers) << check.key;
 }
 
 TEST(ExclusionListEditor, AddChangeDelete) {

@@ -70,6 +70,29 @@ TEST(ReadCompareDocument, GivesBackWhatWasWritten) {
     EXPECT_EQ(compare.options.ExclusionPrefixes, content.compares.at(0).options.ExclusionPrefixes);
 }
 
+TEST(CompareDocumentObjectChecks, StoredOnlyWhenSetAndReadBackEachAlone) {
+    // Without any opt-in check the section holds exactly the keys it always held.
+    const QByteArray without =
+        BuildCompareDocument(TwoConnectionsOneCompare(), FixedWriter()).ToBytes();
+    EXPECT_FALSE(without.contains("CheckNullable"));
+    for (const ObjectCheck& check : ObjectChecks()) {
+        SCOPED_TRACE(check.key);
+        CompareDocumentContent content = TwoConnectionsOneCompare();
+        content.compares[0].options.*check.flag = true;
+        const QByteArray bytes = BuildCompareDocument(content, FixedWriter()).ToBytes();
+        EXPECT_TRUE(bytes.contains(QByteArray(QByteArray("\n") + check.key + "=1\n")));
+        const DocumentCompare read = ReadDocumentCompare(IniFile::FromBytes(bytes), 1);
+        for (const ObjectCheck& other : ObjectChecks())
+            EXPECT_EQ(read.options.*other.flag, other.flag == check.flag) << other.key;
+    }
+    // Hand-written keys in any letter case, "0" read as off.
+    const DocumentCompare hand = ReadDocumentCompare(
+        IniFile::FromBytes("[Compare1]\ncheckforeignkeys=1\nCheckKinds=0\n"), 1);
+    EXPECT_TRUE(hand.options.CheckForeignKeys);
+    EXPECT_FALSE(hand.options.CheckKinds);
+    EXPECT_FALSE(hand.options.CheckNullable);
+}
+
 TEST(ReadCompareDocument, HugePrefixCountReadsOnlyTheKeysThatExist) {
     const IniFile ini = IniFile::FromBytes("[Compare1]\nAusschluss1=A\nausschluss7=G\n"
                                            "Ausschluesse=2000000000\n");

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -79,18 +80,21 @@ TAuswahlDlg::TAuswahlDlg(TMainForm* mainForm, QWidget* parent)
         Button(m_optionPanel, "cmdAusschluss", QStringLiteral("&Ausschluß >>"), 173, 75);
     ausschluss->setAutoDefault(false);
     ausschluss->resize(std::max(75, ausschluss->sizeHint().width()), 25);
+    const int groupHeight = AddObjectChecks(104);
+    m_optionPanel->resize(m_optionPanel->width(), 104 + groupHeight);
+    m_height = DesignHeight + groupHeight;
 
     m_comparePanel->setObjectName(QStringLiteral("ComparePanel"));
-    m_comparePanel->setGeometry(0, 0, 271, 134);
+    m_comparePanel->setGeometry(0, 0, 271, m_height);
     m_comparePanel->setAlignment(Qt::AlignCenter);
     m_comparePanel->setTextFormat(Qt::PlainText);
     m_comparePanel->setText(
         PanelText(QStringLiteral("Vergleiche Datenbanken.\r\nBitte warten...")));
     m_comparePanel->hide();
 
-    m_okBtn = Button(this, "OKBtn", QStringLiteral("&OK"), 115, 106);
+    m_okBtn = Button(this, "OKBtn", QStringLiteral("&OK"), 115, m_height - 28);
     m_okBtn->setDefault(true);
-    m_cancelBtn = Button(this, "CancelBtn", QStringLiteral("&Abbrechen"), 191, 106);
+    m_cancelBtn = Button(this, "CancelBtn", QStringLiteral("&Abbrechen"), 191, m_height - 28);
     m_cancelBtn->setAutoDefault(false);
     m_okBtn->raise();
     m_cancelBtn->raise();
@@ -111,7 +115,7 @@ void TAuswahlDlg::FitToContents(QPushButton* ausschluss) {
     ausschluss->move(buttonLeft, ausschluss->y());
     int width = std::max(DesignWidth, ausschluss->geometry().right() + Gap);
     for (const QCheckBox* box : m_optionPanel->findChildren<QCheckBox*>())
-        width = std::max(width, box->geometry().right() + Gap);
+        width = std::max(width, box->mapTo(m_optionPanel, QPoint(box->width(), 0)).x() + Gap);
     // The title bar shows the whole caption beside the window manager's buttons.
     QFont titleFont = QApplication::font();
     titleFont.setBold(true); // window managers draw captions in bold
@@ -121,10 +125,12 @@ void TAuswahlDlg::FitToContents(QPushButton* ausschluss) {
     width = std::max(width, captionWidth + TitleBarButtonsWidth);
 
     m_optionPanel->resize(width, m_optionPanel->height());
-    m_comparePanel->resize(width, DesignHeight);
+    for (QGroupBox* group : m_optionPanel->findChildren<QGroupBox*>())
+        group->resize(width - 2 * group->x(), group->height());
+    m_comparePanel->resize(width, m_height);
     m_cancelBtn->move(width - (DesignWidth - m_cancelBtn->x()), m_cancelBtn->y());
     m_okBtn->move(width - (DesignWidth - m_okBtn->x()), m_okBtn->y());
-    setFixedSize(width, DesignHeight);
+    setFixedSize(width, m_height);
 }
 
 TMDICompWin* TAuswahlDlg::CompareWindow() const {
@@ -132,8 +138,51 @@ TMDICompWin* TAuswahlDlg::CompareWindow() const {
 }
 
 SelectionChecks TAuswahlDlg::Checks() const {
-    return {m_cbTables->isChecked(),  m_cbSysTable->isChecked(),  m_cbFields->isChecked(),
-            m_cbIndizes->isChecked(), m_cbProcedure->isChecked(), m_cbParameter->isChecked()};
+    SelectionChecks checks;
+    checks.tables = m_cbTables->isChecked();
+    checks.sysTables = m_cbSysTable->isChecked();
+    checks.fields = m_cbFields->isChecked();
+    checks.indizes = m_cbIndizes->isChecked();
+    checks.procedures = m_cbProcedure->isChecked();
+    checks.parameter = m_cbParameter->isChecked();
+    for (const auto& [check, box] : m_objectBoxes)
+        if (box->isChecked())
+            checks.objectChecks.push_back(check->flag);
+    return checks;
+}
+
+int TAuswahlDlg::AddObjectChecks(int top) {
+    constexpr int Columns = 3;
+    constexpr int Left = 6;
+    constexpr int FirstRow = 18;
+    constexpr int RowHeight = 17;
+    auto* group = new QGroupBox(QStringLiteral("Erweitert"), m_optionPanel);
+    group->setObjectName(QStringLiteral("gbErweitert"));
+    int columnWidth = 0;
+    for (const ObjectCheck& check : ObjectChecks()) {
+        const QByteArray name =
+            "cb" + QByteArray(check.key).mid(5); // "CheckNullable" -> "cbNullable"
+        QCheckBox* box =
+            CheckBox(group, name.constData(), QString::fromUtf8(check.caption), 0, 0, false);
+        columnWidth = std::max(columnWidth, box->width() + 8);
+        m_objectBoxes.emplace_back(&check, box);
+    }
+    int rows = 0;
+    for (std::size_t i = 0; i < m_objectBoxes.size(); ++i) {
+        const int row = static_cast<int>(i) / Columns;
+        m_objectBoxes[i].second->move(Left + static_cast<int>(i % Columns) * columnWidth,
+                                      FirstRow + row * RowHeight);
+        rows = row + 1;
+    }
+    const int height = FirstRow + rows * RowHeight + 4;
+    group->setGeometry(4, top, Left + Columns * columnWidth, height);
+    return height + 4;
+}
+
+void TAuswahlDlg::EnableObjectChecks() {
+    const SelectionChecks checks = Checks();
+    for (const auto& [check, box] : m_objectBoxes)
+        box->setEnabled(checks.objectCheckEnabled(*check));
 }
 
 void TAuswahlDlg::showEvent(QShowEvent* event) {
@@ -148,10 +197,12 @@ void TAuswahlDlg::cbTablesClick() {
     m_cbFields->setEnabled(enabled);
     m_cbIndizes->setEnabled(enabled);
     m_cbSysTable->setEnabled(enabled);
+    EnableObjectChecks();
 }
 
 void TAuswahlDlg::cbProcedureClick() {
     m_cbParameter->setEnabled(Checks().procedureSubChecksEnabled());
+    EnableObjectChecks();
 }
 
 void TAuswahlDlg::cmdAusschlussClick() {

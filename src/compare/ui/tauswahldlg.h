@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -47,6 +49,9 @@ private:
     void cbProcedureClick();
     void ShowRunningState(bool running);
     void FitToContents(QPushButton* ausschluss);
+    // The group "Erweitert" below the options, one box per opt-in check; answers its height.
+    int AddObjectChecks(int top);
+    void EnableObjectChecks();
 
     QPointer<TMainForm> m_mainForm;
     QWidget* m_optionPanel;
@@ -57,6 +62,8 @@ private:
     QCheckBox* m_cbProcedure;
     QCheckBox* m_cbParameter;
     QCheckBox* m_cbSysTable;
+    std::vector<std::pair<const ObjectCheck*, QCheckBox*>> m_objectBoxes;
+    int m_height = 0;
     QPushButton* m_okBtn;
     QPushButton* m_cancelBtn;
     QStringList m_exclusionPrefixes;

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -86,6 +87,7 @@ private slots:
 
     void compareFromTickedConnectionsToGridAndLog();
     void uncheckedParentsAndExclusionsShapeTheCompare();
+    void advancedGroupTicksOptInChecks();
     void fewerThanTwoTickedConnectionsStartNothing();
     void cancelDuringTheRunClosesTheWindow();
     void closingTheWindowDuringItsRunCancelsFirst();
@@ -352,6 +354,43 @@ void CompareWindowTest::uncheckedParentsAndExclusionsShapeTheCompare() {
     QVERIFY(!rows.join(u'\n').contains(QStringLiteral("tmp_alt")));
     QVERIFY(rows.filter(QStringLiteral("|Feld|")).isEmpty());
     QVERIFY(rows.contains(QStringLiteral("Fehler|Tabelle|kunden|Index|ix_ort||fehlt")));
+}
+
+void CompareWindowTest::advancedGroupTicksOptInChecks() {
+    QVERIFY(OpenBrowser(*m_db1) && OpenBrowser(*m_db2));
+    QPointer<TAuswahlDlg> dialog = OpenSelectionDialog();
+    QVERIFY(dialog);
+    auto* group = dialog->findChild<QGroupBox*>(QStringLiteral("gbErweitert"));
+    QVERIFY(group);
+    QCOMPARE(group->title(), QStringLiteral("Erweitert"));
+    const auto box = [&](const char* name) {
+        return dialog->findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
+    const QList<QCheckBox*> boxes = group->findChildren<QCheckBox*>();
+    QCOMPARE(boxes.size(), 9);
+    for (const QCheckBox* each : boxes)
+        QVERIFY2(!each->isChecked() && each->isEnabled(), qPrintable(each->objectName()));
+    // The group sits under the other options.
+    QVERIFY(group->mapTo(dialog, QPoint(0, 0)).y() >
+            box("cbSysTable")->mapTo(dialog, QPoint(0, box("cbSysTable")->height())).y());
+
+    QTest::mouseClick(box("cbForeignKeys"), Qt::LeftButton);
+    QTest::mouseClick(box("cbSequences"), Qt::LeftButton);
+    QTest::mouseClick(box("cbDefinitions"), Qt::LeftButton);
+    QTest::mouseClick(box("cbTables"), Qt::LeftButton);
+    QVERIFY(!box("cbForeignKeys")->isEnabled() && box("cbForeignKeys")->isChecked());
+    QVERIFY(box("cbSequences")->isEnabled() && box("cbDefinitions")->isEnabled());
+    QTest::mouseClick(box("cbTables"), Qt::LeftButton);
+    QVERIFY(box("cbForeignKeys")->isEnabled());
+    QTest::mouseClick(box("cbProcedure"), Qt::LeftButton); // definitions need procedures
+    QVERIFY(!box("cbDefinitions")->isEnabled());
+
+    QTest::mouseClick(Button(dialog, "OKBtn"), Qt::LeftButton);
+    DeleteClosedWindows();
+    QCOMPARE(CompareWindows().size(), 1);
+    const CompareOptions& options = CompareWindows().first()->Options;
+    QVERIFY(options.CheckForeignKeys && options.CheckSequences);
+    QVERIFY(!options.CheckDefinitions && !options.CheckNullable && !options.CheckKinds);
 }
 
 void CompareWindowTest::fewerThanTwoTickedConnectionsStartNothing() {
