@@ -84,24 +84,29 @@ QByteArray RelationsSql(const char* condition) {
            " ORDER BY 4, n.nspname <> current_schema(), n.nspname, c.relname";
 }
 
-// Identity columns and serial columns (a default from a sequence the column owns). The type's
+// Identity columns and serial columns (a default from a sequence the column owns). The owned
+// sequences are joined once rather than tested per column, which keeps the plan cheap (a
+// correlated test inflates the cost estimate until the server compiles the query). The type's
 // own name is only read for types that PgTypeToAdo does not map (the ids listed are those it
-// maps): they are told apart by it.
+// maps): they are told apart by it. The bulk read leaves the order to the client, which groups
+// the rows by relation as they arrive.
 constexpr const char* kColumnSelect =
     "SELECT a.attrelid, a.attname, a.atttypid, a.atttypmod, a.attidentity <> '' OR (a.atthasdef "
-    "AND EXISTS (SELECT 1 FROM pg_depend d JOIN pg_class s ON s.oid = d.objid AND s.relkind = "
-    "'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND "
-    "d.refobjid = a.attrelid AND d.refobjsubid = a.attnum AND d.deptype = 'a')), "
+    "AND o.refobjid IS NOT NULL), "
     "CASE WHEN a.atttypid IN (16, 17, 18, 19, 20, 21, 23, 25, 26, 114, 142, 700, 701, 790, 1042, "
     "1043, 1082, 1083, 1114, 1184, 1266, 1560, 1562, 1700, 2950, 3802) THEN '' ELSE "
-    "format_type(a.atttypid, a.atttypmod) END FROM pg_attribute a ";
+    "format_type(a.atttypid, a.atttypmod) END, a.attnum FROM pg_attribute a "
+    "LEFT JOIN (SELECT DISTINCT d.refobjid, d.refobjsubid FROM pg_depend d JOIN pg_class s ON "
+    "s.oid = d.objid AND s.relkind = 'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid "
+    "= 'pg_class'::regclass AND d.deptype = 'a') o ON o.refobjid = a.attrelid AND o.refobjsubid "
+    "= a.attnum ";
 constexpr const char* kColumnCondition = "a.attnum > 0 AND NOT a.attisdropped";
 
 QByteArray AllColumnsSql() {
     return QByteArray(kColumnSelect) +
            "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
            "WHERE " +
-           kRelationFilter + " AND " + kColumnCondition + " ORDER BY a.attrelid, a.attnum";
+           kRelationFilter + " AND " + kColumnCondition;
 }
 
 QByteArray OneTableColumnsSql() {
@@ -304,6 +309,22 @@ void PgBackend::open() {
     const char* serverEncoding = PQparameterStatus(m_connection, "server_encoding");
     if (serverEncoding && std::strcmp(serverEncoding, "SQL_ASCII") == 0)
         PQsetClientEncoding(m_connection, "SQL_ASCII");
+    switchOffJit();
+}
+
+// The catalogue queries are cheap to run but can look expensive to the planner; compiling them
+// costs far more than it saves. Servers before version 11 know no such setting.
+void PgBackend::switchOffJit() {
+    if (PQserverVersion(m_connection) < 110000)
+        return;
+    PGresult* result = PQexec(m_connection, "SET jit = off");
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!done) {
+        const QString message = ServerText(PQerrorMessage(m_connection)).trimmed();
+        close();
+        throw SkmError(message);
+    }
 }
 
 // Drives the non-blocking connect in slices, so that the owner's hook runs while the server is
@@ -363,20 +384,21 @@ bool PgBackend::isOpen() const {
 }
 
 std::vector<CatalogueTable> PgBackend::tables() {
-    PgQuery query(m_connection, RelationsSql(""));
+    loadRelationList();
+    const QString table = QStringLiteral("TABLE");
+    const QString systemTable = QStringLiteral("SYSTEM TABLE");
+    const QString view = QStringLiteral("VIEW");
+    const QString systemView = QStringLiteral("SYSTEM VIEW");
+    const QString foreignTable = QStringLiteral("FOREIGN TABLE");
     std::vector<CatalogueTable> tables;
-    tables.reserve(static_cast<size_t>(query.rows()));
-    for (int row = 0; row < query.rows(); ++row) {
-        const char kind = query.raw(row, 2)[0];
-        const bool system = query.boolean(row, 3);
-        QString type;
-        if (kind == 'v' || kind == 'm')
-            type = system ? QStringLiteral("SYSTEM VIEW") : QStringLiteral("VIEW");
-        else if (kind == 'f')
-            type = QStringLiteral("FOREIGN TABLE");
-        else
-            type = system ? QStringLiteral("SYSTEM TABLE") : QStringLiteral("TABLE");
-        tables.push_back({query.text(row, 1), type});
+    tables.reserve(m_relationList.size());
+    for (const Relation& relation : m_relationList) {
+        const QString* type = relation.system ? &systemTable : &table;
+        if (relation.kind == 'v' || relation.kind == 'm')
+            type = relation.system ? &systemView : &view;
+        else if (relation.kind == 'f')
+            type = &foreignTable;
+        tables.push_back({relation.name, *type});
     }
     return tables;
 }
@@ -394,29 +416,29 @@ std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
 
 template <typename Row>
 std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table,
-                                   std::vector<Row> (PgBackend::*readOne)(const QString&),
+                                   std::vector<Row> (PgBackend::*readOne)(unsigned),
                                    void (PgBackend::*readAll)()) {
     ++rows.reads;
     if (rows.reads > 1 && !rows.loaded) {
         (this->*readAll)();
         rows.loaded = true;
     }
-    const QString oid = findRelationOid(table);
+    const unsigned oid = findRelationOid(table);
     if (rows.loaded)
         return rows.byOid.value(oid);
     return (this->*readOne)(oid);
 }
 
-std::vector<CatalogueColumn> PgBackend::readColumnsOf(const QString& oid) {
-    QHash<QString, std::vector<CatalogueColumn>> one;
-    PgQuery query(m_connection, OneTableColumnsSql(), {oid.toUtf8()});
+std::vector<CatalogueColumn> PgBackend::readColumnsOf(unsigned oid) {
+    QHash<unsigned, std::vector<CatalogueColumn>> one;
+    PgQuery query(m_connection, OneTableColumnsSql(), {QByteArray::number(oid)});
     readColumns(query, one);
     return one.value(oid);
 }
 
-std::vector<CatalogueIndexRow> PgBackend::readIndexRowsOf(const QString& oid) {
-    QHash<QString, std::vector<CatalogueIndexRow>> one;
-    PgQuery query(m_connection, OneTableIndexRowsSql(), {oid.toUtf8()});
+std::vector<CatalogueIndexRow> PgBackend::readIndexRowsOf(unsigned oid) {
+    QHash<unsigned, std::vector<CatalogueIndexRow>> one;
+    PgQuery query(m_connection, OneTableIndexRowsSql(), {QByteArray::number(oid)});
     readIndexRows(query, one);
     return one.value(oid);
 }
@@ -437,7 +459,7 @@ void PgBackend::loadAllIndexRows() {
 // Tables of equal name in several schemas: user schemas before system ones, the current schema
 // first, then by schema name. A name that matches no relation exactly is matched without
 // regard to case by the program's own rule, which folds letters beyond ASCII too.
-QString PgBackend::findRelationOid(const QString& table) {
+unsigned PgBackend::findRelationOid(const QString& table) {
     if (m_relationListLoaded) {
         const auto found = m_oidByName.constFind(table);
         if (found != m_oidByName.constEnd())
@@ -445,12 +467,12 @@ QString PgBackend::findRelationOid(const QString& table) {
     } else {
         PgQuery exact(m_connection, RelationsSql(" AND c.relname = $1"), {LocalPathBytes(table)});
         if (exact.rows() > 0)
-            return exact.text(0, 0);
+            return exact.oid(0, 0);
         loadRelationList();
     }
-    for (const auto& [oid, name] : m_relationList)
-        if (SameNameLocale(name, table))
-            return oid;
+    for (const Relation& relation : m_relationList)
+        if (SameNameLocale(relation.name, table))
+            return relation.oid;
     throw SkmError(QStringLiteral("Die Tabelle '%1' wurde nicht gefunden").arg(table));
 }
 
@@ -461,43 +483,61 @@ void PgBackend::loadRelationList() {
     m_relationList.reserve(static_cast<size_t>(relations.rows()));
     m_oidByName.reserve(relations.rows());
     for (int row = 0; row < relations.rows(); ++row) {
-        const QString oid = relations.text(row, 0);
-        const QString name = relations.text(row, 1);
-        m_relationList.emplace_back(oid, name);
-        if (!m_oidByName.contains(name))
-            m_oidByName.insert(name, oid);
+        Relation relation{relations.oid(row, 0), relations.text(row, 1), relations.raw(row, 2)[0],
+                          relations.boolean(row, 3)};
+        if (!m_oidByName.contains(relation.name))
+            m_oidByName.insert(relation.name, relation.oid);
+        m_relationList.push_back(std::move(relation));
     }
     m_relationListLoaded = true;
 }
 
-void PgBackend::readColumns(PgQuery& query, QHash<QString, std::vector<CatalogueColumn>>& columns) {
-    std::vector<CatalogueColumn>* current = nullptr;
-    QString currentOid;
+// Rows come in the order the server finds them: grouped by relation as they arrive, then each
+// relation's rows put in column order.
+void PgBackend::readColumns(PgQuery& query,
+                            QHash<unsigned, std::vector<CatalogueColumn>>& columns) {
+    QHash<unsigned, std::vector<int>> rowsByOid;
+    std::vector<int>* current = nullptr;
+    unsigned currentOid = 0;
     for (int row = 0; row < query.rows(); ++row) {
-        const QString oid = query.text(row, 0);
+        const unsigned oid = query.oid(row, 0);
         if (!current || oid != currentOid) {
-            current = &columns[oid];
+            current = &rowsByOid[oid];
             currentOid = oid;
         }
-        const AdoTypeInfo type = resolveType(query.oid(row, 2), query.integer(row, 3));
-        CatalogueColumn column;
-        column.name = query.text(row, 1);
-        column.adoType = type.adoType;
-        column.definedSize = type.definedSize;
-        column.precision = type.precision;
-        column.numericScale = type.numericScale;
-        column.autoIncrement = query.boolean(row, 4);
-        if (type.adoType == kCatchAllType)
-            column.typeName = query.text(row, 5);
-        current->push_back(std::move(column));
+        current->push_back(row);
+    }
+    columns.reserve(columns.size() + rowsByOid.size());
+    for (auto it = rowsByOid.begin(); it != rowsByOid.end(); ++it) {
+        std::vector<int>& rows = it.value();
+        const auto byPosition = [&query](int a, int b) {
+            return query.integer(a, 6) < query.integer(b, 6);
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), byPosition))
+            std::sort(rows.begin(), rows.end(), byPosition);
+        std::vector<CatalogueColumn>& target = columns[it.key()];
+        target.reserve(rows.size());
+        for (const int row : rows) {
+            const AdoTypeInfo type = resolveType(query.oid(row, 2), query.integer(row, 3));
+            CatalogueColumn column;
+            column.name = query.text(row, 1);
+            column.adoType = type.adoType;
+            column.definedSize = type.definedSize;
+            column.precision = type.precision;
+            column.numericScale = type.numericScale;
+            column.autoIncrement = query.boolean(row, 4);
+            if (type.adoType == kCatchAllType)
+                column.typeName = query.text(row, 5);
+            target.push_back(std::move(column));
+        }
     }
 }
 
 void PgBackend::readIndexRows(PgQuery& query,
-                              QHash<QString, std::vector<CatalogueIndexRow>>& rows) {
-    QSet<QString> touched;
+                              QHash<unsigned, std::vector<CatalogueIndexRow>>& rows) {
+    QSet<unsigned> touched;
     for (int row = 0; row < query.rows(); ++row) {
-        const QString oid = query.text(row, 0);
+        const unsigned oid = query.oid(row, 0);
         CatalogueIndexRow index;
         index.indexName = query.text(row, 1);
         index.primaryKey = query.boolean(row, 2);
@@ -508,7 +548,7 @@ void PgBackend::readIndexRows(PgQuery& query,
         rows[oid].push_back(std::move(index));
         touched.insert(oid);
     }
-    for (const QString& oid : touched)
+    for (const unsigned oid : touched)
         SortIndexRows(rows[oid]);
 }
 
@@ -554,7 +594,7 @@ void PgBackend::loadRoutines() {
     for (int row = 0; row < query.rows(); ++row) {
         const QString name = query.text(row, 1);
         Routine routine;
-        routine.oid = query.text(row, 0);
+        routine.oid = query.oid(row, 0);
         routine.hasResult = query.boolean(row, 2);
         routine.resultType = query.oid(row, 3);
         routine.resultLength = query.integer(row, 4);
@@ -589,7 +629,7 @@ std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) 
         readParameters(all);
         m_parametersLoaded = true;
     } else if (!m_parametersLoaded && !m_parametersByOid.contains(routine.oid)) {
-        PgQuery one(m_connection, OneRoutineArgumentsSql(), {routine.oid.toUtf8()});
+        PgQuery one(m_connection, OneRoutineArgumentsSql(), {QByteArray::number(routine.oid)});
         readParameters(one);
     }
 
@@ -620,7 +660,7 @@ void PgBackend::readParameters(PgQuery& query) {
         parameter.size = std::max(query.integer(row, 5), 0);
         if (type.adoType == kCatchAllType)
             parameter.typeName = query.text(row, 6);
-        m_parametersByOid[query.text(row, 0)].push_back(std::move(parameter));
+        m_parametersByOid[query.oid(row, 0)].push_back(std::move(parameter));
     }
 }
 

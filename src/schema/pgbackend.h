@@ -15,11 +15,13 @@ class PgQuery;
 // A PostgreSQL database through libpq, read from pg_catalog. Keys: "Data Source=host[:port]",
 // "Initial Catalog=", "User ID=", "Password=", optional "Port=", "SSL Mode=" and "Connect
 // Timeout=" (seconds, default 15; 0 waits without limit), values read with quotes. The session
-// is read-only. A connection that breaks fails with ConnectionLostError. The first table
-// (procedure) read of a connection asks for that one object (a table's columns and indexes
-// alike); from the second on, every relation's columns and indexes (every routine's arguments)
-// are read in one query per kind and served from that snapshot. Object names only ever travel
-// as bound parameters. Server notices are collected for the log, never printed.
+// is read-only and plans its queries without JIT compilation (which costs more than the reads
+// save). A connection that breaks fails with ConnectionLostError. The relations are read once
+// per opening. The first table (procedure) read of a connection asks for that one object (a
+// table's columns and indexes alike); from the second on, every relation's columns and indexes
+// (every routine's arguments) are read in one query per kind and served from that snapshot.
+// Object names only ever travel as bound parameters. Server notices are collected for the log,
+// never printed.
 class PgBackend final : public SchemaBackend {
 public:
     explicit PgBackend(const QString& connectionString);
@@ -45,7 +47,7 @@ private:
     void waitForConnection(int timeoutSeconds, const QString& host);
 
     struct Routine {
-        QString oid;
+        unsigned oid = 0;
         // A function whose non-void result is reported as a parameter of its own.
         bool hasResult = false;
         unsigned resultType = 0;
@@ -57,24 +59,31 @@ private:
     template <typename Row> struct RelationRows {
         int reads = 0;
         bool loaded = false;
-        QHash<QString, std::vector<Row>> byOid;
+        QHash<unsigned, std::vector<Row>> byOid;
+    };
+    struct Relation {
+        unsigned oid = 0;
+        QString name;
+        char kind = 'r';
+        bool system = false;
     };
 
-    std::vector<CatalogueColumn> readColumnsOf(const QString& oid);
-    std::vector<CatalogueIndexRow> readIndexRowsOf(const QString& oid);
+    void switchOffJit();
+    std::vector<CatalogueColumn> readColumnsOf(unsigned oid);
+    std::vector<CatalogueIndexRow> readIndexRowsOf(unsigned oid);
     template <typename Row>
     std::vector<Row> rowsOf(RelationRows<Row>& rows, const QString& table,
-                            std::vector<Row> (PgBackend::*readOne)(const QString&),
+                            std::vector<Row> (PgBackend::*readOne)(unsigned),
                             void (PgBackend::*readAll)());
     void loadAllColumns();
     void loadAllIndexRows();
     // The relation a name stands for: an exact match first, then the first relation in list
     // order whose name matches by the program's name rule.
-    QString findRelationOid(const QString& table);
+    unsigned findRelationOid(const QString& table);
     void loadRelationList();
     void loadDomains();
-    void readColumns(PgQuery& query, QHash<QString, std::vector<CatalogueColumn>>& columns);
-    void readIndexRows(PgQuery& query, QHash<QString, std::vector<CatalogueIndexRow>>& rows);
+    void readColumns(PgQuery& query, QHash<unsigned, std::vector<CatalogueColumn>>& columns);
+    void readIndexRows(PgQuery& query, QHash<unsigned, std::vector<CatalogueIndexRow>>& rows);
     AdoTypeInfo resolveType(unsigned typeOid, int typeModifier) const;
 
     void loadRoutines();
@@ -89,8 +98,8 @@ private:
 
     // Every relation in list order, and the oid each name stands for (the first of its name).
     bool m_relationListLoaded = false;
-    std::vector<std::pair<QString, QString>> m_relationList; // (oid, name)
-    QHash<QString, QString> m_oidByName;
+    std::vector<Relation> m_relationList;
+    QHash<QString, unsigned> m_oidByName;
     RelationRows<CatalogueColumn> m_columns;
     RelationRows<CatalogueIndexRow> m_indexRows;
 
@@ -99,7 +108,7 @@ private:
     bool m_parametersLoaded = false;
     QStringList m_routineNames;
     QHash<QString, Routine> m_routinesByName;
-    QHash<QString, std::vector<CatalogueParameter>> m_parametersByOid;
+    QHash<unsigned, std::vector<CatalogueParameter>> m_parametersByOid;
 };
 
 } // namespace skm
