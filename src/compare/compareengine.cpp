@@ -7,7 +7,9 @@
 #include "compare/indexcomparison.h"
 #include "compare/lineescape.h"
 #include "compare/nameindex.h"
+#include "compare/objectcomparison.h"
 #include "compare/parametercomparison.h"
+#include "compare/tableobjectcomparison.h"
 #include "schema/connectionstring.h"
 #include "schema/skmerror.h"
 
@@ -134,12 +136,16 @@ void CompareEngine::WriteLogHeader(CompareReporter& out) {
 }
 
 void CompareEngine::RunPhases(CompareReporter& out) {
-    const int passes = (m_options.CheckTables ? 2 : 0) + (m_options.CheckProcedures ? 2 : 0);
+    const int passes = (m_options.CheckTables ? 2 : 0) + (m_options.CheckProcedures ? 2 : 0) +
+                       (m_options.CheckSequences ? 2 : 0) + (m_options.CheckTypes ? 2 : 0);
     out.resetBar(Bar::Passes, passes);
+    if (AnyObjectCheck(m_options))
+        m_objects.read(out, m_connection1, m_connection2, m_options);
     if (m_options.CheckTables)
         CompareTables(out);
     if (m_options.CheckProcedures)
         CompareProcedures(out);
+    CompareObjectLists(out);
 }
 
 CompareStep CompareEngine::StepFor(const QString& name, int direction) {
@@ -150,8 +156,7 @@ CompareStep CompareEngine::StepFor(const QString& name, int direction) {
 template <typename CompareBoth>
 void CompareEngine::RunPhase(CompareReporter& out, ObjectKind kind, const QStringList& names1,
                              const QStringList& names2, CompareBoth compareBoth) {
-    const QString objects =
-        kind == ObjectKind::Table ? QStringLiteral("Tabellen") : QStringLiteral("Proceduren");
+    const QString objects = ObjectKindPluralText(kind);
     const NameIndex index1(names1);
     const NameIndex index2(names2);
     const auto pass = [&](const QStringList& namesA, const NameIndex& indexA,
@@ -188,6 +193,8 @@ void CompareEngine::CompareTables(CompareReporter& out) {
         out.yield();
         if (m_options.CheckIndizes)
             CompareIndexes(out, m_table1, m_table2, step);
+        if (m_objects.comparable().any())
+            CompareTableObjects(out, m_objects, m_options, step);
     });
 }
 
@@ -197,7 +204,24 @@ void CompareEngine::CompareProcedures(CompareReporter& out) {
     RunPhase(out, ObjectKind::Procedure, procs1, procs2, [&](const CompareStep& step) {
         if (m_options.CheckParam)
             CompareParameters(out, m_storedProc1, m_storedProc2, step);
+        if (m_objects.comparable().routines && step.compareProperties)
+            CompareDefinition(out, m_objects, step);
     });
+}
+
+void CompareEngine::CompareObjectLists(CompareReporter& out) {
+    if (m_options.CheckSequences)
+        RunPhase(out, ObjectKind::Sequence, m_objects.sequenceNames(1), m_objects.sequenceNames(2),
+                 [&](const CompareStep& step) {
+                     if (step.compareProperties)
+                         CompareSequence(out, m_objects, step);
+                 });
+    if (m_options.CheckTypes)
+        RunPhase(out, ObjectKind::Type, m_objects.typeNames(1), m_objects.typeNames(2),
+                 [&](const CompareStep& step) {
+                     if (step.compareProperties)
+                         CompareType(out, m_objects, step);
+                 });
 }
 
 // Notices that arrive during the run (a server warning before it ends a session) follow the

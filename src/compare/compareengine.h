@@ -4,6 +4,7 @@
 #include "compare/compareoutcome.h"
 #include "compare/compareside.h"
 #include "compare/comparesink.h"
+#include "compare/objectcatalogues.h"
 #include "schema/connection.h"
 #include "schema/procedureobject.h"
 #include "schema/tableobject.h"
@@ -60,6 +61,8 @@ private:
     void RunPhases(CompareReporter& out);
     void CompareTables(CompareReporter& out);
     void CompareProcedures(CompareReporter& out);
+    // The opt-in passes over sequences and types (objectcomparison.h).
+    void CompareObjectLists(CompareReporter& out);
     // Both passes over the two name lists: in each, a name that the other side lacks gives a
     // row, a name both hold goes to compareBoth, excluded names are skipped, and ProgressBar2
     // steps for every name.
@@ -81,6 +84,7 @@ private:
     TableObject m_table2;
     ProcedureObject m_storedProc1;
     ProcedureObject m_storedProc2;
+    ObjectCatalogues m_objects;
 };
 
 } // namespace skm

@@ -35,7 +35,11 @@ QString CompareReporter::failureLine(const QString& introduction, const QString&
 
 void CompareReporter::noteNotCompared(ObjectKind kind, const QString& name,
                                       const QString& message) {
-    const QString kindText = ObjectKindText(kind);
+    noteNotCompared(ObjectKindText(kind), name, message);
+}
+
+void CompareReporter::noteNotCompared(const QString& kindText, const QString& name,
+                                      const QString& message) {
     const QString key = kindText + QLatin1Char('\n') + name;
     if (m_notComparedKeys.contains(key))
         return;

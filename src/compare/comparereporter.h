@@ -45,6 +45,8 @@ public:
     // Notes a table or procedure whose definition could not be read; each object once, with the
     // message of its first failure.
     void noteNotCompared(ObjectKind kind, const QString& name, const QString& message);
+    // The same for what is no table or procedure ("Fremdschlüssel" of "Verbindung 2").
+    void noteNotCompared(const QString& kindText, const QString& name, const QString& message);
     const QList<NotComparedObject>& notCompared() const { return m_notCompared; }
 
 private:

@@ -21,7 +21,31 @@ ResultRow RowAbout(ObjectKind object, const QString& objectName, EntryKind entry
 } // namespace
 
 QString ObjectKindText(ObjectKind kind) {
-    return kind == ObjectKind::Table ? QStringLiteral("Tabelle") : QStringLiteral("Procedure");
+    switch (kind) {
+    case ObjectKind::Table:
+        return QStringLiteral("Tabelle");
+    case ObjectKind::Procedure:
+        return QStringLiteral("Procedure");
+    case ObjectKind::Sequence:
+        return QStringLiteral("Sequenz");
+    case ObjectKind::Type:
+        return QStringLiteral("Typ");
+    }
+    return {};
+}
+
+QString ObjectKindPluralText(ObjectKind kind) {
+    switch (kind) {
+    case ObjectKind::Table:
+        return QStringLiteral("Tabellen");
+    case ObjectKind::Procedure:
+        return QStringLiteral("Proceduren");
+    case ObjectKind::Sequence:
+        return QStringLiteral("Sequenzen");
+    case ObjectKind::Type:
+        return QStringLiteral("Typen");
+    }
+    return {};
 }
 
 QString EntryKindText(EntryKind kind) {
@@ -32,6 +56,16 @@ QString EntryKindText(EntryKind kind) {
         return QStringLiteral("Index");
     case EntryKind::Parameter:
         return QStringLiteral("Parameter");
+    case EntryKind::ForeignKey:
+        return QStringLiteral("Fremdschlüssel");
+    case EntryKind::Check:
+        return QStringLiteral("Prüfung");
+    case EntryKind::Trigger:
+        return QStringLiteral("Trigger");
+    case EntryKind::Definition:
+        return QStringLiteral("Definition");
+    case EntryKind::Kind:
+        return QStringLiteral("Art");
     case EntryKind::None:
         break;
     }

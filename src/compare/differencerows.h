@@ -10,12 +10,26 @@
 namespace skm {
 
 // The result rows of a compare. Column 0 is always "Fehler"; column 1 names the kind of object
-// ("Tabelle" for a table and anything in it, "Procedure" for a procedure and its parameters).
-enum class ObjectKind { Table, Procedure };
-// Column 3: "Feld", "Index", "Parameter", or empty for a row about the object itself.
-enum class EntryKind { None, Field, Index, Parameter };
+// ("Tabelle" for a table and anything in it, "Procedure" for a procedure and its parameters,
+// "Sequenz" and "Typ" for sequences and enum or domain types).
+enum class ObjectKind { Table, Procedure, Sequence, Type };
+// Column 3: "Feld", "Index", "Parameter", "Fremdschlüssel", "Prüfung", "Trigger", "Definition",
+// "Art", or empty for a row about the object itself.
+enum class EntryKind {
+    None,
+    Field,
+    Index,
+    Parameter,
+    ForeignKey,
+    Check,
+    Trigger,
+    Definition,
+    Kind
+};
 
 QString ObjectKindText(ObjectKind kind);
+// "Tabellen", "Proceduren", "Sequenzen", "Typen": the objects of a pass in its log lines.
+QString ObjectKindPluralText(ObjectKind kind);
 QString EntryKindText(EntryKind kind);
 
 // An object or entry that side A has and side B lacks: "fehlt" in column 7 - direction

@@ -26,6 +26,8 @@ public:
     std::vector<CatalogueColumn> columns(const QString& table) override;
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    // Read in odbcobjects.cpp.
+    ObjectCatalogue objects(const ObjectKinds& wanted) override;
 
     // The string handed to the driver manager for an OLE DB style connection string.
     static QString DriverConnectionString(const QString& connectionString);

@@ -4,6 +4,7 @@
 #include "schema/connectionstring.h"
 #include "schema/localpath.h"
 #include "schema/namematch.h"
+#include "schema/pgquery.h"
 #include "schema/pgtypemapping.h"
 #include "schema/skmerror.h"
 
@@ -18,56 +19,6 @@
 #include <utility>
 
 namespace skm {
-
-namespace {
-
-// Server texts may hold bytes in the database's own encoding (SQL_ASCII): kept, shown escaped.
-QString ServerText(const char* text) {
-    return DisplayText(LocalPathFromBytes(QByteArray(text)));
-}
-
-} // namespace
-
-// One query with text parameters and text results; the result is freed with the object.
-class PgQuery {
-public:
-    PgQuery(PGconn* connection, const QByteArray& sql, const QList<QByteArray>& parameters = {}) {
-        if (!connection)
-            throw ConnectionLostError(
-                QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
-        std::vector<const char*> values;
-        for (const QByteArray& parameter : parameters)
-            values.push_back(parameter.constData());
-        m_result = PQexecParams(connection, sql.constData(), static_cast<int>(values.size()),
-                                nullptr, values.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
-            const QString message = ServerText(PQerrorMessage(connection)).trimmed();
-            PQclear(m_result);
-            if (PQstatus(connection) == CONNECTION_BAD)
-                throw ConnectionLostError(message);
-            throw SkmError(message);
-        }
-    }
-    ~PgQuery() { PQclear(m_result); }
-    PgQuery(const PgQuery&) = delete;
-    PgQuery& operator=(const PgQuery&) = delete;
-
-    int rows() const { return PQntuples(m_result); }
-    // Names keep bytes that are no UTF-8 (a SQL_ASCII database), so that they can be sent back.
-    QString text(int row, int column) const {
-        return LocalPathFromBytes(
-            QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column)));
-    }
-    const char* raw(int row, int column) const { return PQgetvalue(m_result, row, column); }
-    int integer(int row, int column) const { return std::atoi(raw(row, column)); }
-    unsigned oid(int row, int column) const {
-        return static_cast<unsigned>(std::strtoul(raw(row, column), nullptr, 10));
-    }
-    bool boolean(int row, int column) const { return raw(row, column)[0] == 't'; }
-
-private:
-    PGresult* m_result = nullptr;
-};
 
 namespace {
 

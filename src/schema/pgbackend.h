@@ -36,6 +36,8 @@ public:
     std::vector<CatalogueColumn> columns(const QString& table) override;
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    // Read in pgobjects.cpp.
+    ObjectCatalogue objects(const ObjectKinds& wanted) override;
     QStringList takeNotices() override;
 
     // True once every relation's columns were read in one query on this opening (the index rows

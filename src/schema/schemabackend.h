@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/objectcatalogue.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -69,6 +71,11 @@ public:
     virtual std::vector<CatalogueIndexRow> indexRows(const QString& table) = 0;
     // Fails when the provider cannot describe the parameters.
     virtual std::vector<CatalogueParameter> parameters(const QString& procedure) = 0;
+
+    // The kinds asked for beyond fields, indexes and parameters, read in bulk for the whole
+    // database. A kind the backend cannot read is left out of `available`. By default only the
+    // kind of each table object is given, from the table list.
+    virtual ObjectCatalogue objects(const ObjectKinds& wanted);
 
     // Remarks for the compare log that the backend collected since the last call (how the
     // database had to be opened, messages of the server), in German or as the server words them.

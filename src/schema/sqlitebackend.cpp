@@ -6,6 +6,7 @@
 #include "schema/namematch.h"
 #include "schema/skmerror.h"
 #include "schema/sqliteindexsql.h"
+#include "schema/sqlitestatement.h"
 #include "schema/sqlitetypemapping.h"
 #include "schema/userfile.h"
 
@@ -21,44 +22,7 @@
 namespace skm {
 namespace {
 
-QString SqliteMessage(sqlite3* db) {
-    return QString::fromUtf8(sqlite3_errmsg(db));
-}
-
-// One prepared statement, finalized when it goes out of scope.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            throw SkmError(SqliteMessage(db));
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int index, const QString& value) {
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_TRANSIENT);
-    }
-    bool step() {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw SkmError(SqliteMessage(m_db));
-        return false;
-    }
-    QString text(int column) const {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
-    }
-    int integer(int column) const { return sqlite3_column_int(m_statement, column); }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_statement = nullptr;
-};
+using Statement = SqliteStatement;
 
 bool IsSystemTableName(const QString& name) {
     return name.startsWith(u"sqlite_", Qt::CaseInsensitive);

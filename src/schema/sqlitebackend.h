@@ -30,6 +30,8 @@ public:
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     // SQLite has no stored procedures.
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    // Read in sqliteobjects.cpp.
+    ObjectCatalogue objects(const ObjectKinds& wanted) override;
     QStringList takeNotices() override;
 
     // True once the columns and index rows of all tables were read in bulk on this opening.
