@@ -228,10 +228,10 @@ ObjectCatalogue PgBackend::objects(const ObjectKinds& wanted) {
         ReadTypes(m_connection, catalogue);
     if (wanted.routines) {
         loadRoutines();
-        QHash<QString, RoutineDefinition> byOid;
+        QHash<unsigned, RoutineDefinition> byOid;
         PgQuery query(m_connection, kRoutineBodiesSql);
         for (int row = 0; row < query.rows(); ++row)
-            byOid.insert(query.text(row, 0), {query.text(row, 1), query.text(row, 2)});
+            byOid.insert(query.oid(row, 0), {query.text(row, 1), query.text(row, 2)});
         for (const QString& listed : m_routineNames)
             catalogue.routines.insert(listed, byOid.value(m_routinesByName.value(listed).oid));
     }
