@@ -1,8 +1,9 @@
-// Snapshot files: writing the snapshot of a catalogue, and making a large synthetic snapshot to
-// see how much memory opening it takes.
+// Snapshot files: writing the snapshot of a catalogue, making a large synthetic snapshot, and
+// opening a snapshot to see how much memory that takes compared with the file's size.
 //
 // Usage: snapshot_bench write CONNECTION_STRING FILE
 //        snapshot_bench synth TABLES FILE     (TABLES tables of 20 fields and 3 indexes each)
+//        snapshot_bench open FILE
 // bench/run_snapshot_bench.sh N runs both next to compare_bench on PostgreSQL catalogues.
 
 #include "schema/catalogsnapshot.h"
@@ -56,12 +57,36 @@ skm::CatalogueSnapshot Synthetic(int tables) {
 
 } // namespace
 
+// Peak memory of the process before and after reading the file, and the growth per byte of it.
+int OpenSnapshot(const QString& path) {
+    const double before = PeakMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const skm::CatalogueSnapshot snapshot = skm::ReadSnapshotFile(path);
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const double file = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+        const double peak = PeakMegabytes();
+        std::printf("open_s %.3f tables %zu file_MB %.1f peak_MB %.1f (%.1f before opening) "
+                    "peak/file %.2f growth/file %.2f\n",
+                    seconds, snapshot.tables.size(), file, peak, before, peak / file,
+                    (peak - before) / file);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == u"open")
+        return OpenSnapshot(arguments[2]);
     if (arguments.size() != 4 || (arguments[1] != u"write" && arguments[1] != u"synth")) {
         std::fprintf(stderr, "usage: snapshot_bench write CONNECTION_STRING FILE\n"
-                             "       snapshot_bench synth TABLES FILE\n");
+                             "       snapshot_bench synth TABLES FILE\n"
+                             "       snapshot_bench open FILE\n");
         return 2;
     }
     QElapsedTimer timer;

@@ -1,30 +1,51 @@
+#include "schema/jsonsyntax.h"
+#include "schema/jsonvalue.h"
 #include "schema/skmerror.h"
 #include "schema/snapshotfile.h"
 #include "schema/snapshotnames.h"
 #include "schema/snapshotrows.h"
 #include "schema/userfile.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
 #include <limits>
 
 namespace skm {
 namespace {
 
-QString ParseFault(const QJsonParseError& error) {
-    switch (error.error) {
-    case QJsonParseError::UnterminatedObject:
-    case QJsonParseError::UnterminatedArray:
-    case QJsonParseError::UnterminatedString:
-        return QStringLiteral("die Datei endet mitten im Inhalt (abgeschnitten?)");
-    default:
-        return QStringLiteral("kein gültiges JSON (Fehler bei Byte %1)").arg(error.offset);
-    }
+bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Walks the parsed document; every fault names the file and where in it the fault lies
-// ("tables[3].fields[0].size").
+QString SyntaxFault(const JsonSyntaxFault& fault) {
+    if (fault.truncated)
+        return QStringLiteral("die Datei endet mitten im Inhalt (abgeschnitten?)");
+    return QStringLiteral("kein gültiges JSON (Fehler bei Byte %1)").arg(fault.offset);
+}
+
+// Where in the file a value lies ("tables[3].fields[0].size"): a chain of the keys and list
+// positions leading to it, put into words only when a fault is reported.
+struct Where {
+    const Where* parent = nullptr;
+    const char* key = nullptr; // a member of the parent, or else
+    qsizetype index = -1;      // an element of the parent list
+
+    Where member(const char* name) const { return {this, name, -1}; }
+    Where element(qsizetype i) const { return {this, nullptr, i}; }
+
+    QString text() const {
+        if (!parent)
+            return {};
+        const QString above = parent->text();
+        if (key)
+            return above.isEmpty() ? QString::fromLatin1(key)
+                                   : above + u'.' + QString::fromLatin1(key);
+        return QStringLiteral("%1[%2]").arg(above).arg(index);
+    }
+};
+
+// Walks the checked text; every fault names the file and where in it the fault lies. The
+// members of each object are looked at in a fixed order, whatever their order in the file, so
+// that a file with several faults always reports the same one.
 class SnapshotReader {
 public:
     explicit SnapshotReader(const QString& fileName) : m_fileName(fileName) {}
@@ -34,186 +55,176 @@ public:
             QStringLiteral("Die Snapshot-Datei \"%1\" ist fehlerhaft: %2").arg(m_fileName, fault));
     }
 
-    CatalogueSnapshot read(const QJsonObject& root) {
+    CatalogueSnapshot read(const JsonObject& root) const {
+        const Where top;
         checkFormat(root);
         CatalogueSnapshot snapshot;
-        snapshot.title = text(root, "title", QString());
-        snapshot.provider = text(root, "provider", QString());
-        snapshot.takenAt = text(root, "takenAt", QString());
-        const QJsonArray tables = array(root, "tables", QString());
-        snapshot.tables.reserve(static_cast<std::size_t>(tables.size()));
-        for (qsizetype i = 0; i < tables.size(); ++i)
-            snapshot.tables.push_back(readTable(element(tables, i, QStringLiteral("tables"))));
-        const QJsonArray procedures = array(root, "procedures", QString());
-        snapshot.procedures.reserve(static_cast<std::size_t>(procedures.size()));
-        for (qsizetype i = 0; i < procedures.size(); ++i)
-            snapshot.procedures.push_back(
-                readProcedure(element(procedures, i, QStringLiteral("procedures"))));
+        snapshot.title = text(root, top.member("title"));
+        snapshot.provider = text(root, top.member("provider"));
+        snapshot.takenAt = text(root, top.member("takenAt"));
+        const Where tables = top.member("tables");
+        forEachObject(root, tables, [&](const JsonObject& table, const Where& where) {
+            snapshot.tables.push_back(readTable(table, where));
+        });
+        const Where procedures = top.member("procedures");
+        forEachObject(root, procedures, [&](const JsonObject& procedure, const Where& where) {
+            snapshot.procedures.push_back(readProcedure(procedure, where));
+        });
         return snapshot;
     }
 
 private:
-    struct Located {
-        QJsonObject object;
-        QString where;
-    };
-
-    void checkFormat(const QJsonObject& root) const {
-        if (root.value(u"format").toString() != QLatin1String(kSnapshotFormatName))
+    void checkFormat(const JsonObject& root) const {
+        if (root.value("format").toString() != QLatin1String(kSnapshotFormatName))
             fail(QStringLiteral("das ist keine Snapshot-Datei (das Feld \"format\" fehlt oder "
                                 "lautet nicht \"%1\")")
                      .arg(QLatin1String(kSnapshotFormatName)));
-        const QJsonValue version = root.value(u"version");
-        if (!version.isDouble() || version.toDouble() != kSnapshotFormatVersion)
+        const JsonValue version = root.value("version");
+        if (!version.isNumber() || version.toNumber() != kSnapshotFormatVersion)
             fail(QStringLiteral("unbekannte Formatversion %1; gelesen wird Version %2")
-                     .arg(version.isDouble() ? QString::number(version.toDouble())
+                     .arg(version.isNumber() ? QString::number(version.toNumber())
                                              : QStringLiteral("(keine Zahl)"))
                      .arg(kSnapshotFormatVersion));
     }
 
-    static QString Path(const QString& where, const char* key) {
-        return where.isEmpty() ? QString::fromLatin1(key) : where + u'.' + QString::fromLatin1(key);
-    }
-
-    QJsonValue value(const QJsonObject& object, const char* key, const QString& where) const {
-        const QJsonValue found = object.value(QLatin1String(key));
+    JsonValue value(const JsonObject& object, const Where& where) const {
+        const JsonValue found = object.value(where.key);
         if (found.isUndefined())
-            fail(QStringLiteral("der Schlüssel \"%1\" fehlt").arg(Path(where, key)));
+            fail(QStringLiteral("der Schlüssel \"%1\" fehlt").arg(where.text()));
         return found;
     }
-    QString text(const QJsonObject& object, const char* key, const QString& where) const {
-        const QJsonValue found = value(object, key, where);
+    QString text(const JsonObject& object, const Where& where) const {
+        const JsonValue found = value(object, where);
         if (!found.isString())
-            fail(QStringLiteral("%1 ist kein Text").arg(Path(where, key)));
+            fail(QStringLiteral("%1 ist kein Text").arg(where.text()));
         return found.toString();
     }
-    QString optionalText(const QJsonObject& object, const char* key, const QString& where) const {
-        if (!object.contains(QLatin1String(key)))
+    QString optionalText(const JsonObject& object, const Where& where) const {
+        if (!object.contains(where.key))
             return {};
-        return text(object, key, where);
+        return text(object, where);
     }
-    qint64 integer(const QJsonObject& object, const char* key, const QString& where, qint64 low,
-                   qint64 high) const {
-        const QJsonValue found = value(object, key, where);
-        const double number = found.toDouble();
-        if (!found.isDouble() || number != static_cast<double>(static_cast<qint64>(number)) ||
-            number < static_cast<double>(low) || number > static_cast<double>(high))
+    qint64 integer(const JsonObject& object, const Where& where, qint64 low, qint64 high) const {
+        const JsonValue found = value(object, where);
+        const double number = found.toNumber();
+        if (!found.isNumber() || number < static_cast<double>(low) ||
+            number > static_cast<double>(high) ||
+            number != static_cast<double>(static_cast<qint64>(number)))
             fail(QStringLiteral("%1 ist keine ganze Zahl von %2 bis %3")
-                     .arg(Path(where, key))
+                     .arg(where.text())
                      .arg(low)
                      .arg(high));
         return static_cast<qint64>(number);
     }
-    QJsonArray array(const QJsonObject& object, const char* key, const QString& where) const {
-        const QJsonValue found = value(object, key, where);
+    JsonValue array(const JsonObject& object, const Where& where) const {
+        const JsonValue found = value(object, where);
         if (!found.isArray())
-            fail(QStringLiteral("%1 ist keine Liste").arg(Path(where, key)));
-        return found.toArray();
+            fail(QStringLiteral("%1 ist keine Liste").arg(where.text()));
+        return found;
     }
-    Located element(const QJsonArray& list, qsizetype i, const QString& listPath) const {
-        const QString where = QStringLiteral("%1[%2]").arg(listPath).arg(i);
-        if (!list.at(i).isObject())
-            fail(QStringLiteral("%1 ist kein Objekt").arg(where));
-        return {list.at(i).toObject(), where};
+    // Calls `read(element, where)` for each element of the list `where`, all of which must be
+    // objects.
+    template <typename Read>
+    void forEachObject(const JsonObject& object, const Where& list, Read read) const {
+        array(object, list)
+            .forEachObject(
+                [&](qsizetype i, const JsonObject& element) { read(element, list.element(i)); },
+                [&](qsizetype i) {
+                    fail(QStringLiteral("%1 ist kein Objekt").arg(list.element(i).text()));
+                });
     }
 
     template <typename Enum>
-    Enum named(const QJsonObject& object, const char* key, const QString& where,
+    Enum named(const JsonObject& object, const Where& where,
                std::optional<Enum> (*fromName)(const QString&), const char* what) const {
-        const QString name = text(object, key, where);
+        const QString name = text(object, where);
         const std::optional<Enum> found = fromName(name);
         if (!found)
-            fail(QStringLiteral("%1: %2 \"%3\"")
-                     .arg(Path(where, key), QString::fromUtf8(what), name));
+            fail(QStringLiteral("%1: %2 \"%3\"").arg(where.text(), QString::fromUtf8(what), name));
         return *found;
     }
 
-    SnapshotTable readTable(const Located& in) const {
+    SnapshotTable readTable(const JsonObject& in, const Where& where) const {
         SnapshotTable table;
-        table.name = text(in.object, "name", in.where);
-        table.type = text(in.object, "type", in.where);
+        table.name = text(in, where.member("name"));
+        table.type = text(in, where.member("type"));
         if (table.type != u"TABLE" && table.type != u"VIEW" && table.type != u"SYSTEM TABLE")
-            fail(
-                QStringLiteral("%1.type: unbekannte Tabellenart \"%2\"").arg(in.where, table.type));
-        const QString fieldsPath = Path(in.where, "fields");
-        const QJsonArray fields = array(in.object, "fields", in.where);
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            table.fields.append(readField(element(fields, i, fieldsPath)));
-        const QString indexesPath = Path(in.where, "indexes");
-        const QJsonArray indexes = array(in.object, "indexes", in.where);
-        for (qsizetype i = 0; i < indexes.size(); ++i)
-            table.indexes.append(readIndex(element(indexes, i, indexesPath)));
-        table.error = optionalText(in.object, "error", in.where);
-        table.indexError = optionalText(in.object, "indexError", in.where);
+            fail(QStringLiteral("%1.type: unbekannte Tabellenart \"%2\"")
+                     .arg(where.text(), table.type));
+        forEachObject(in, where.member("fields"), [&](const JsonObject& field, const Where& at) {
+            table.fields.append(readField(field, at));
+        });
+        forEachObject(in, where.member("indexes"), [&](const JsonObject& index, const Where& at) {
+            table.indexes.append(readIndex(index, at));
+        });
+        table.error = optionalText(in, where.member("error"));
+        table.indexError = optionalText(in, where.member("indexError"));
         return table;
     }
 
-    FieldDescription readField(const Located& in) const {
+    FieldDescription readField(const JsonObject& in, const Where& where) const {
         constexpr qint64 int32Min = std::numeric_limits<std::int32_t>::min();
         constexpr qint64 int32Max = std::numeric_limits<std::int32_t>::max();
         FieldDescription field;
-        field.Name = text(in.object, "name", in.where);
-        field.DataType = named<TFieldType>(in.object, "type", in.where, FieldTypeFromName,
-                                           "unbekannter Feldtyp");
+        field.Name = text(in, where.member("name"));
+        field.DataType =
+            named<TFieldType>(in, where.member("type"), FieldTypeFromName, "unbekannter Feldtyp");
         field.Size =
-            static_cast<std::int32_t>(integer(in.object, "size", in.where, int32Min, int32Max));
-        field.Precision = static_cast<std::int32_t>(
-            integer(in.object, "precision", in.where, int32Min, int32Max));
-        field.TypeName = optionalText(in.object, "typeName", in.where);
+            static_cast<std::int32_t>(integer(in, where.member("size"), int32Min, int32Max));
+        field.Precision =
+            static_cast<std::int32_t>(integer(in, where.member("precision"), int32Min, int32Max));
+        field.TypeName = optionalText(in, where.member("typeName"));
         if (const QString fault = FieldFault(field); !fault.isEmpty())
-            fail(in.where + QStringLiteral(": ") + fault);
+            fail(where.text() + QStringLiteral(": ") + fault);
         return field;
     }
 
-    IndexDescription readIndex(const Located& in) const {
+    IndexDescription readIndex(const JsonObject& in, const Where& where) const {
         IndexDescription index;
-        index.Name = text(in.object, "name", in.where);
-        index.Fields = text(in.object, "fields", in.where);
-        const QString optionsPath = Path(in.where, "options");
-        const QJsonArray options = array(in.object, "options", in.where);
-        for (qsizetype i = 0; i < options.size(); ++i) {
-            const QString name = options.at(i).toString();
+        index.Name = text(in, where.member("name"));
+        index.Fields = text(in, where.member("fields"));
+        const Where options = where.member("options");
+        array(in, options).forEachElement([&](qsizetype i, const JsonValue& element) {
+            const QString name = element.toString();
             const std::optional<TIndexOption> option = IndexOptionFromName(name);
             if (!option ||
                 (*option != TIndexOption::ixPrimary && *option != TIndexOption::ixUnique &&
                  *option != TIndexOption::ixNonMaintained))
-                fail(QStringLiteral("%1[%2]: unbekannte Indexoption \"%3\"")
-                         .arg(optionsPath)
-                         .arg(i)
-                         .arg(name));
+                fail(QStringLiteral("%1: unbekannte Indexoption \"%2\"")
+                         .arg(options.element(i).text(), name));
             index.Options.insert(*option);
-        }
+        });
         return index;
     }
 
-    SnapshotProcedure readProcedure(const Located& in) const {
+    SnapshotProcedure readProcedure(const JsonObject& in, const Where& where) const {
         SnapshotProcedure procedure;
-        procedure.name = text(in.object, "name", in.where);
-        const QString parametersPath = Path(in.where, "parameters");
-        const QJsonArray parameters = array(in.object, "parameters", in.where);
-        for (qsizetype i = 0; i < parameters.size(); ++i)
-            procedure.parameters.append(readParameter(element(parameters, i, parametersPath)));
-        procedure.error = optionalText(in.object, "error", in.where);
+        procedure.name = text(in, where.member("name"));
+        forEachObject(in, where.member("parameters"),
+                      [&](const JsonObject& parameter, const Where& at) {
+                          procedure.parameters.append(readParameter(parameter, at));
+                      });
+        procedure.error = optionalText(in, where.member("error"));
         return procedure;
     }
 
-    ParameterDescription readParameter(const Located& in) const {
+    ParameterDescription readParameter(const JsonObject& in, const Where& where) const {
         ParameterDescription parameter;
-        parameter.Name = text(in.object, "name", in.where);
-        parameter.DataType = named<TFieldType>(in.object, "type", in.where, FieldTypeFromName,
+        parameter.Name = text(in, where.member("name"));
+        parameter.DataType = named<TFieldType>(in, where.member("type"), FieldTypeFromName,
                                                "unbekannter Parametertyp");
-        parameter.Direction = named<TParameterDirection>(in.object, "direction", in.where,
+        parameter.Direction = named<TParameterDirection>(in, where.member("direction"),
                                                          DirectionFromName, "unbekannte Richtung");
         parameter.Size = static_cast<std::int32_t>(
-            integer(in.object, "size", in.where, std::numeric_limits<std::int32_t>::min(),
+            integer(in, where.member("size"), std::numeric_limits<std::int32_t>::min(),
                     std::numeric_limits<std::int32_t>::max()));
         parameter.Precision =
-            static_cast<std::uint8_t>(integer(in.object, "precision", in.where, 0, 255));
+            static_cast<std::uint8_t>(integer(in, where.member("precision"), 0, 255));
         parameter.NumericScale =
-            static_cast<std::uint8_t>(integer(in.object, "numericScale", in.where, 0, 255));
-        parameter.TypeName = optionalText(in.object, "typeName", in.where);
+            static_cast<std::uint8_t>(integer(in, where.member("numericScale"), 0, 255));
+        parameter.TypeName = optionalText(in, where.member("typeName"));
         if (const QString fault = ParameterFault(parameter); !fault.isEmpty())
-            fail(in.where + QStringLiteral(": ") + fault);
+            fail(where.text() + QStringLiteral(": ") + fault);
         return parameter;
     }
 
@@ -223,23 +234,18 @@ private:
 } // namespace
 
 CatalogueSnapshot SnapshotFromJson(QByteArray json, const QString& fileName) {
-    SnapshotReader reader(fileName);
-    if (json.trimmed().isEmpty())
+    const SnapshotReader reader(fileName);
+    if (std::all_of(json.cbegin(), json.cend(), IsAsciiSpace))
         reader.fail(QStringLiteral("die Datei ist leer"));
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    // The text is no longer needed once parsed; release it before the records are built.
-    json = QByteArray();
-    if (error.error != QJsonParseError::NoError)
-        reader.fail(ParseFault(error));
+    // The whole text is checked first, so that a cut-off file is reported as such even where
+    // its first part holds a fault of its own.
+    if (const std::optional<JsonSyntaxFault> fault = FindJsonSyntaxFault(json))
+        reader.fail(SyntaxFault(*fault));
+    const JsonValue document = JsonValue::root(json);
     if (!document.isObject())
         reader.fail(QStringLiteral("die Datei enthält kein JSON-Objekt"));
-    return reader.read(document.object());
+    return reader.read(JsonObject(document));
 }
-
-} // namespace skm
-
-namespace skm {
 
 CatalogueSnapshot ReadSnapshotFile(const QString& path) {
     return SnapshotFromJson(
