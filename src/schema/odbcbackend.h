@@ -74,6 +74,8 @@ private:
     std::optional<std::vector<bool>> autoIncrementFlags(const QString& schema,
                                                         const QString& table);
     bool driverInstalled(const QString& driver);
+    // The primary key's columns in key order (odbcobjects.cpp).
+    QStringList primaryKeyOf(const QString& table);
 
     QString m_connectionString;
     QString m_requiredDriver;

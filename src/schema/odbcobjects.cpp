@@ -4,6 +4,7 @@
 // triggers, sequences, types and routine bodies have no catalogue function and are left out.
 #include "schema/odbcbackend.h"
 
+#include "schema/namematch.h"
 #include "schema/odbcstatement.h"
 
 #include <QMap>
@@ -39,6 +40,17 @@ bool FirstSchemaOf(QHash<QString, QString>& schemaOfTable, const QString& table,
 
 } // namespace
 
+QStringList OdbcBackend::primaryKeyOf(const QString& table) {
+    OdbcStatement statement(m_connection);
+    statement.check(SQLPrimaryKeysW(statement.handle(), nullptr, 0, nullptr, 0, Wide(table),
+                                    WideLength(table)));
+    QMap<long, QString> columns;
+    while (statement.fetch())
+        if (statement.text(3) == table)
+            columns.insert(statement.integer(5), statement.text(4));
+    return columns.values();
+}
+
 ObjectCatalogue OdbcBackend::objects(const ObjectKinds& wanted) {
     ObjectCatalogue catalogue;
     QHash<QString, QString> schemaOfTable;
@@ -64,8 +76,9 @@ ObjectCatalogue OdbcBackend::objects(const ObjectKinds& wanted) {
             ColumnRule rule;
             rule.Name = statement.text(4);
             rule.Nullable = statement.integer(11, SQL_NULLABLE) != SQL_NO_NULLS;
+            // A default of NULL is none (the SQLite driver writes it for a column without one).
             const QString defaultText = statement.text(13);
-            if (!defaultText.isEmpty())
+            if (!defaultText.isEmpty() && UpperAscii(defaultText) != u"NULL")
                 rule.Default = defaultText;
             catalogue.tables[table].Columns.append(rule);
         }
@@ -105,6 +118,10 @@ ObjectCatalogue OdbcBackend::objects(const ObjectKinds& wanted) {
                 key.Name = key.Fields.join(u';');
             QList<ForeignKeyDescription> all = keys.values();
             all.append(unnamed);
+            // A key that refers to the target's primary key without naming its columns.
+            for (ForeignKeyDescription& key : all)
+                if (key.TargetFields.join(QString()).isEmpty())
+                    key.TargetFields = primaryKeyOf(key.TargetTable);
             if (!all.isEmpty())
                 catalogue.tables[table].ForeignKeys = all;
         }

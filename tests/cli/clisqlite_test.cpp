@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -136,6 +137,39 @@ TEST_F(DemoPair, ExcludedPrefixesAreListedInJson) {
     const QJsonArray prefixes =
         ParseJson(result.out).value("options").toObject().value("ExclusionPrefixes").toArray();
     EXPECT_EQ(prefixes, (QJsonArray{"tmp", "x_"}));
+}
+
+// The demo drift touches no nullability, default, key, check or trigger: --all-objects adds no
+// row there, and the JSON names the options that were on (and only then).
+TEST_F(DemoPair, AllObjectsAddNoFalseRowAndAreNamedInJson) {
+    const CliResult plain = RunCli(compareArguments({"--format", "json"}));
+    const CliResult all = RunCli(compareArguments({"--all-objects", "--format", "json"}));
+    EXPECT_EQ(all.exitCode, 1);
+    const QJsonObject plainJson = ParseJson(plain.out);
+    const QJsonObject allJson = ParseJson(all.out);
+    EXPECT_EQ(allJson.value("rows"), plainJson.value("rows"));
+    EXPECT_FALSE(plainJson.value("options").toObject().contains("CheckNullable"));
+    for (const char* key :
+         {"CheckNullable", "CheckDefaults", "CheckForeignKeys", "CheckChecks", "CheckTriggers",
+          "CheckSequences", "CheckTypes", "CheckDefinitions", "CheckKinds"})
+        EXPECT_TRUE(allJson.value("options").toObject().value(QLatin1String(key)).toBool()) << key;
+}
+
+TEST(CliSqlite, OptInSwitchesReportTheirRows) {
+    SqliteTestDatabase db1(QStringLiteral("CREATE TABLE t (c INTEGER, d TEXT DEFAULT 'a');"));
+    SqliteTestDatabase db2(QStringLiteral("CREATE TABLE t (c INTEGER NOT NULL, d TEXT);"));
+    const QStringList sources{"compare", db1.path(), db2.path(), "--format", "tsv"};
+    EXPECT_EQ(RunCli(sources).exitCode, 0);
+    const CliResult nullable = RunCli(sources + QStringList{"--nullable"});
+    EXPECT_EQ(nullable.exitCode, 1);
+    QList<QStringList> lines = ParseTsv(nullable.out);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], (QStringList{"Fehler", "Tabelle", "t", "Feld", "c", "Null: erlaubt",
+                                     "Null: nicht erlaubt"}));
+    lines = ParseTsv(RunCli(sources + QStringList{"--all-objects", "--no-nullable"}).out);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1],
+              (QStringList{"Fehler", "Tabelle", "t", "Feld", "d", "Vorgabe: 'a'", "Vorgabe: "}));
 }
 
 TEST_F(DemoPair, OutputFileHoldsWhatStandardOutputWouldShow) {
