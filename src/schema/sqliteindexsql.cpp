@@ -5,23 +5,6 @@
 namespace skm {
 namespace {
 
-// The position after a quoted identifier or string that starts at `start`, or -1.
-qsizetype SkipQuoted(const QString& sql, qsizetype start) {
-    const QChar open = sql[start];
-    const QChar close = open == u'[' ? QChar(u']') : open;
-    for (qsizetype i = start + 1; i < sql.size(); ++i) {
-        if (sql[i] != close)
-            continue;
-        // A doubled quote stands for itself.
-        if (close != u']' && i + 1 < sql.size() && sql[i + 1] == close) {
-            ++i;
-            continue;
-        }
-        return i + 1;
-    }
-    return -1;
-}
-
 bool IsQuote(QChar c) {
     return c == u'"' || c == u'\'' || c == u'`' || c == u'[';
 }
@@ -41,6 +24,22 @@ QString BareTerm(QString term) {
 
 } // namespace
 
+qsizetype SqliteQuotedEnd(const QString& sql, qsizetype start) {
+    const QChar open = sql[start];
+    const QChar close = open == u'[' ? QChar(u']') : open;
+    for (qsizetype i = start + 1; i < sql.size(); ++i) {
+        if (sql[i] != close)
+            continue;
+        // A doubled quote stands for itself.
+        if (close != u']' && i + 1 < sql.size() && sql[i + 1] == close) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
 QStringList SqliteIndexKeyTerms(const QString& createIndexSql) {
     QStringList terms;
     qsizetype depth = 0;
@@ -48,7 +47,7 @@ QStringList SqliteIndexKeyTerms(const QString& createIndexSql) {
     for (qsizetype i = 0; i < createIndexSql.size();) {
         const QChar c = createIndexSql[i];
         if (IsQuote(c)) {
-            i = SkipQuoted(createIndexSql, i);
+            i = SqliteQuotedEnd(createIndexSql, i);
             if (i < 0)
                 return {};
             continue;

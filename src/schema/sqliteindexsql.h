@@ -11,4 +11,8 @@ namespace skm {
 // and nested parentheses are respected; an unreadable statement gives an empty list.
 QStringList SqliteIndexKeyTerms(const QString& createIndexSql);
 
+// The position after the quoted identifier or string that starts at `start` ('...', "...",
+// `...` or [...]; a doubled quote stands for itself), or -1 when it is not closed.
+qsizetype SqliteQuotedEnd(const QString& sql, qsizetype start);
+
 } // namespace skm

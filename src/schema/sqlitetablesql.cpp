@@ -1,6 +1,7 @@
 #include "schema/sqlitetablesql.h"
 
 #include "schema/namematch.h"
+#include "schema/sqliteindexsql.h"
 #include "schema/sqltext.h"
 
 #include <vector>
@@ -14,22 +15,6 @@ struct Token {
     qsizetype start;
     qsizetype end;
 };
-
-// The end of a quoted text starting at `start` (a doubled quote stands for itself), or -1.
-qsizetype QuotedEnd(const QString& sql, qsizetype start) {
-    const QChar open = sql[start];
-    const QChar close = open == u'[' ? QChar(u']') : open;
-    for (qsizetype i = start + 1; i < sql.size(); ++i) {
-        if (sql[i] != close)
-            continue;
-        if (close != u']' && i + 1 < sql.size() && sql[i + 1] == close) {
-            ++i;
-            continue;
-        }
-        return i + 1;
-    }
-    return -1;
-}
 
 bool IsWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
@@ -49,7 +34,7 @@ std::vector<Token> Tokens(const QString& sql) {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? sql.size() : end + 2;
         } else if (c == u'"' || c == u'\'' || c == u'`' || c == u'[') {
-            const qsizetype end = QuotedEnd(sql, i);
+            const qsizetype end = SqliteQuotedEnd(sql, i);
             if (end < 0)
                 return {};
             tokens.push_back({Token::Kind::Quoted, i, end});

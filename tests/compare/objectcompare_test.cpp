@@ -7,17 +7,11 @@
 #include <gtest/gtest.h>
 
 using namespace skm;
+using skm::test::JoinedRows;
 using skm::test::RecordingSink;
 using skm::test::SqliteTestDatabase;
 
 namespace {
-
-QStringList RowTexts(const std::vector<ResultRow>& rows) {
-    QStringList result;
-    for (const ResultRow& row : rows)
-        result.append(QStringList(row.cells.begin(), row.cells.end()).join(u'|'));
-    return result;
-}
 
 RecordingSink RunSqlite(const QString& schema1, const QString& schema2,
                         const CompareOptions& options) {
@@ -64,7 +58,7 @@ void ExpectRows(const FlagCases& flagCases) {
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
-        EXPECT_EQ(RowTexts(sink.rows), expected);
+        EXPECT_EQ(JoinedRows(sink.rows), expected);
     }
 }
 
@@ -248,16 +242,17 @@ TEST(ObjectCompareSqlite, AllObjectsKeepTheRowsOfTheOtherOptionsAndAddTheirOwn) 
         "Fehler|Tabelle|t|Index|ix||fehlt",
         "Fehler|Tabelle|extra|||fehlt|",
     };
-    EXPECT_EQ(RowTexts(plain.rows), expectedPlain);
+    EXPECT_EQ(JoinedRows(plain.rows), expectedPlain);
     // The new rows of a table follow its field and index rows.
-    EXPECT_EQ(RowTexts(with.rows), (QStringList{
-                                       "Fehler|Tabelle|t|Feld|name|Größe: 10|Größe: 20",
-                                       "Fehler|Tabelle|t|Index|ix||fehlt",
-                                       "Fehler|Tabelle|t|Feld|id|Null: erlaubt|Null: nicht erlaubt",
-                                       "Fehler|Tabelle|t|Feld|name|Vorgabe: |Vorgabe: 'n'",
-                                       "Fehler|Tabelle|t|Fremdschlüssel|x||fehlt",
-                                       "Fehler|Tabelle|extra|||fehlt|",
-                                   }));
+    EXPECT_EQ(JoinedRows(with.rows),
+              (QStringList{
+                  "Fehler|Tabelle|t|Feld|name|Größe: 10|Größe: 20",
+                  "Fehler|Tabelle|t|Index|ix||fehlt",
+                  "Fehler|Tabelle|t|Feld|id|Null: erlaubt|Null: nicht erlaubt",
+                  "Fehler|Tabelle|t|Feld|name|Vorgabe: |Vorgabe: 'n'",
+                  "Fehler|Tabelle|t|Fremdschlüssel|x||fehlt",
+                  "Fehler|Tabelle|extra|||fehlt|",
+              }));
     // A log line per comparison, and one per new pass; without the options none of them.
     for (const char* line :
          {"Vergleiche Feldeigenschaften (1) in Tabelle t",

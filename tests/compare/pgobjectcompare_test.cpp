@@ -10,18 +10,12 @@
 #include <gtest/gtest.h>
 
 using namespace skm;
+using skm::test::JoinedRows;
 using skm::test::PgTestDatabase;
 using skm::test::RecordingSink;
 using skm::test::SqliteTestDatabase;
 
 namespace {
-
-QStringList RowTexts(const std::vector<ResultRow>& rows) {
-    QStringList result;
-    for (const ResultRow& row : rows)
-        result.append(QStringList(row.cells.begin(), row.cells.end()).join(u'|'));
-    return result;
-}
 
 RecordingSink RunStrings(const QString& connection1, const QString& connection2,
                          const CompareOptions& options) {
@@ -65,7 +59,7 @@ void ExpectRows(bool CompareOptions::*flag, const std::vector<PgCase>& cases) {
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|") + QString::fromUtf8(row));
-        EXPECT_EQ(RowTexts(sink.rows), expected);
+        EXPECT_EQ(JoinedRows(sink.rows), expected);
     }
 }
 
@@ -308,11 +302,12 @@ TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
     PgTestDatabase pg1(QString::fromUtf8(schema1));
     PgTestDatabase pg2(QString::fromUtf8(schema2));
     const RecordingSink psql = RunStrings(PgOdbcString(pg1), PgOdbcString(pg2), options);
-    EXPECT_EQ(RowTexts(psql.rows), (QStringList{
-                                       "Fehler|Tabelle|t|Feld|c|Null: erlaubt|Null: nicht erlaubt",
-                                       "Fehler|Tabelle|t|Feld|d|Null: nicht erlaubt|Null: erlaubt",
-                                       "Fehler|Tabelle|t|Fremdschlüssel|t_x_fkey||fehlt",
-                                   }));
+    EXPECT_EQ(JoinedRows(psql.rows),
+              (QStringList{
+                  "Fehler|Tabelle|t|Feld|c|Null: erlaubt|Null: nicht erlaubt",
+                  "Fehler|Tabelle|t|Feld|d|Null: nicht erlaubt|Null: erlaubt",
+                  "Fehler|Tabelle|t|Fremdschlüssel|t_x_fkey||fehlt",
+              }));
     EXPECT_TRUE(psql.messages().contains(
         QStringLiteral("Prüfungen werden nicht verglichen: Verbindung 1 kann sie nicht lesen")));
 
@@ -320,9 +315,9 @@ TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
     SqliteTestDatabase lite2(QString::fromUtf8(schema2));
     const RecordingSink sqlite =
         RunStrings(SqliteOdbcString(lite1), SqliteOdbcString(lite2), options);
-    const QStringList sqliteRows = RowTexts(sqlite.rows);
+    const QStringList sqliteRows = JoinedRows(sqlite.rows);
     ASSERT_EQ(sqliteRows.size(), 3) << sqliteRows.join(u'\n').toStdString();
-    EXPECT_EQ(sqliteRows.mid(0, 2), RowTexts(psql.rows).mid(0, 2));
+    EXPECT_EQ(sqliteRows.mid(0, 2), JoinedRows(psql.rows).mid(0, 2));
     EXPECT_TRUE(sqliteRows[2].startsWith(QStringLiteral("Fehler|Tabelle|t|Fremdschlüssel|")));
     EXPECT_TRUE(sqliteRows[2].endsWith(QStringLiteral("||fehlt")));
 }
@@ -341,13 +336,13 @@ TEST(ObjectCompareOdbc, DirectAndDriverReadsAgree) {
         "c timestamptz DEFAULT now(), k2 int, CONSTRAINT fk FOREIGN KEY (a, k2) REFERENCES "
         "p (id, k) ON DELETE CASCADE, CONSTRAINT fk2 FOREIGN KEY (a) REFERENCES p);"
         "CREATE VIEW v AS SELECT a FROM t;");
-    EXPECT_EQ(RowTexts(RunStrings(pg.connectionString(), PgOdbcString(pg), options).rows),
+    EXPECT_EQ(JoinedRows(RunStrings(pg.connectionString(), PgOdbcString(pg), options).rows),
               QStringList());
     // (The SQLite driver hands out a text default without its quotes; none here.)
     SqliteTestDatabase lite("CREATE TABLE p (id INTEGER PRIMARY KEY, k INT, UNIQUE (id, k));"
                             "CREATE TABLE t (a INT NOT NULL DEFAULT 4, b TEXT, "
                             "c INT REFERENCES p ON UPDATE CASCADE, FOREIGN KEY (a, b) REFERENCES "
                             "p (id, k)); CREATE VIEW v AS SELECT a FROM t;");
-    EXPECT_EQ(RowTexts(RunStrings(lite.connectionString(), SqliteOdbcString(lite), options).rows),
+    EXPECT_EQ(JoinedRows(RunStrings(lite.connectionString(), SqliteOdbcString(lite), options).rows),
               QStringList());
 }

@@ -114,4 +114,12 @@ private:
     static std::size_t Index(Bar bar) { return static_cast<std::size_t>(bar); }
 };
 
+// Each row as its seven cells joined by "|".
+inline QStringList JoinedRows(const std::vector<ResultRow>& rows) {
+    QStringList result;
+    for (const ResultRow& row : rows)
+        result.append(QStringList(row.cells.begin(), row.cells.end()).join(u'|'));
+    return result;
+}
+
 } // namespace skm::test
