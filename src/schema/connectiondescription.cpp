@@ -33,8 +33,9 @@ QString DataSourceOnly(const ConnectionEntries& entries) {
     return UpperAscii(entries.dataSource);
 }
 
-// The providers this program adds name case-sensitive things: Linux file paths and PostgreSQL
-// servers and databases. Their texts keep the letter case.
+// The providers this program adds name case-sensitive things: Linux file paths (SQLite
+// databases, snapshot files) and PostgreSQL servers and databases. Their texts keep the letter
+// case.
 QString ServerAndDatabaseAsWritten(const ConnectionEntries& entries) {
     return QStringLiteral("Server: ") + entries.dataSource + QStringLiteral("\r\n") +
            QStringLiteral("Datenbank: ") + entries.catalogue;
@@ -60,7 +61,7 @@ const std::array<ProviderRow, 6> kProviderRows{{
     {u"MSDASQL", u"ODBC", u"DSN:", DataSourceOnly},
     {u"SQLITE", u"SQLite", u"Datenbank:", DataSourceAsWritten},
     {u"POSTGRESQL", u"PostgreSQL", u"Datenbankinfo:", ServerAndDatabaseAsWritten},
-    {u"SNAPSHOT", u"Snapshot", u"Datei:", DataSourceOnly, false},
+    {u"SNAPSHOT", u"Snapshot", u"Datei:", DataSourceAsWritten, false},
 }};
 
 } // namespace

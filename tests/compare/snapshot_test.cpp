@@ -196,12 +196,13 @@ TEST_F(SnapshotTest, ATableThatCouldNotBeReadFailsAgainWithItsMessage) {
     EXPECT_EQ(replayed.rows, live.rows);
 }
 
-TEST_F(SnapshotTest, DescriptionNamesTheFileInUpperCase) {
+// A Linux path in upper case names another file, so the path keeps its letter case.
+TEST_F(SnapshotTest, DescriptionNamesTheFileAsWritten) {
     const ConnectionDescription description = DescribeConnection(
         QStringLiteral("Provider=Snapshot;Data Source=/srv/rel/Release.skmsnap"));
     EXPECT_EQ(description.typeText, QStringLiteral("Snapshot"));
     EXPECT_EQ(description.infoCaption, QStringLiteral("Datei:"));
-    EXPECT_EQ(description.infoText, QStringLiteral("/SRV/REL/RELEASE.SKMSNAP"));
+    EXPECT_EQ(description.infoText, QStringLiteral("/srv/rel/Release.skmsnap"));
 }
 
 // --- Faulty files ---------------------------------------------------------------------------

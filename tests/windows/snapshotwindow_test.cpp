@@ -186,7 +186,7 @@ private slots:
         TMDIChild* live = OpenConnectionWindow(*m_mainForm, release.connectionString(), true);
         TMDIChild* drifted = OpenConnectionWindow(*m_mainForm, production.connectionString(), true);
         QVERIFY(snapshot && live && drifted);
-        QCOMPARE(snapshot->Caption(), QStringLiteral("Snapshot; Datei:") + path.toUpper());
+        QCOMPARE(snapshot->Caption(), QStringLiteral("Snapshot; Datei:") + path);
         QCOMPARE(snapshot->lblConn1Typ->text(), QStringLiteral("Snapshot"));
 
         const QStringList fromSnapshot = RunCompare(snapshot, drifted);
