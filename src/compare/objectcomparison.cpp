@@ -23,9 +23,15 @@ QString YesNo(bool value) {
 }
 
 QString TypeKindText(TypeDescription::Kind kind) {
-    return QStringLiteral("Art: ") + (kind == TypeDescription::Kind::Enum
-                                          ? QStringLiteral("Aufzählung")
-                                          : QStringLiteral("Domäne"));
+    switch (kind) {
+    case TypeDescription::Kind::Enum:
+        return QStringLiteral("Art: Aufzählung");
+    case TypeDescription::Kind::Domain:
+        return QStringLiteral("Art: Domäne");
+    case TypeDescription::Kind::Composite:
+        break;
+    }
+    return QStringLiteral("Art: Verbund");
 }
 
 } // namespace
@@ -60,14 +66,21 @@ void CompareType(CompareReporter& out, const ObjectCatalogues& objects, const Co
                       TypeKindText(a->TypeKind), TypeKindText(b->TypeKind));
         return;
     }
-    if (a->TypeKind == TypeDescription::Kind::Enum)
-        AddDifference(out, ObjectKind::Type, step.objectName, EntryKind::None,
-                      QStringLiteral("Werte: ") + a->Labels.join(u';'),
-                      QStringLiteral("Werte: ") + b->Labels.join(u';'));
-    else
-        AddDifference(out, ObjectKind::Type, step.objectName, EntryKind::None,
-                      QStringLiteral("Basistyp: ") + a->BaseType,
-                      QStringLiteral("Basistyp: ") + b->BaseType);
+    const auto property = [&](const QString& label, const QString& value1, const QString& value2) {
+        AddDifference(out, ObjectKind::Type, step.objectName, EntryKind::None, label + value1,
+                      label + value2);
+    };
+    switch (a->TypeKind) {
+    case TypeDescription::Kind::Enum:
+        property(QStringLiteral("Werte: "), a->Labels.join(u';'), b->Labels.join(u';'));
+        break;
+    case TypeDescription::Kind::Composite:
+        property(QStringLiteral("Felder: "), a->Labels.join(u';'), b->Labels.join(u';'));
+        break;
+    case TypeDescription::Kind::Domain:
+        property(QStringLiteral("Basistyp: "), a->BaseType, b->BaseType);
+        break;
+    }
 }
 
 void CompareDefinition(CompareReporter& out, const ObjectCatalogues& objects,

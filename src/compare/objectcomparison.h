@@ -14,7 +14,8 @@ struct CompareStep;
 // "Typ: ", "Inkrement: ", "Minimum: ", "Maximum: ", "Start: ", "Zyklus: ja|nein".
 void CompareSequence(CompareReporter& out, const ObjectCatalogues& objects,
                      const CompareStep& step);
-// "Art: Aufzählung|Domäne"; for enums "Werte: a;b;c", for domains "Basistyp: ".
+// "Art: Aufzählung|Domäne|Verbund"; for enums "Werte: a;b;c", for domains "Basistyp: ", for
+// composite types "Felder: name type;...".
 void CompareType(CompareReporter& out, const ObjectCatalogues& objects, const CompareStep& step);
 // Procedure entry "Definition": "Rückgabe: " + the return type, and "Definition: " + where the
 // bodies first differ (both compared with their layout taken out).

@@ -82,10 +82,10 @@ struct SequenceDescription {
 };
 
 struct TypeDescription {
-    enum class Kind { Enum, Domain };
+    enum class Kind { Enum, Domain, Composite };
     QString Name;
     Kind TypeKind = Kind::Enum;
-    QStringList Labels; // enum labels in their order
+    QStringList Labels; // enum labels, or a composite type's fields ("name type"), in order
     QString BaseType;   // a domain's base type with its modifier
 };
 

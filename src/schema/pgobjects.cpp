@@ -52,20 +52,31 @@ constexpr const char* kTriggersSql =
 constexpr const char* kUserSchemas =
     "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname !~ '^pg_(toast|temp_)'";
 
+// Sequences of identity columns are part of their column (its default reads "GENERATED ...
+// AS IDENTITY") and are left out; those of serial columns are objects of their own.
 QByteArray SequencesSql() {
     return QByteArray("SELECT c.relname, format_type(s.seqtypid, NULL), s.seqincrement, s.seqmin, "
                       "s.seqmax, s.seqstart, s.seqcycle FROM pg_sequence s JOIN pg_class c ON "
-                      "c.oid = s.seqrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE ") +
+                      "c.oid = s.seqrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE NOT "
+                      "EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass "
+                      "AND d.objid = c.oid AND d.deptype = 'i') AND ") +
            kUserSchemas + " ORDER BY n.nspname <> current_schema(), n.nspname, c.relname";
 }
 
-// Enum labels in their order, joined by the unit separator.
+// Enums with their labels in order, domains with their base type, and composite types of their
+// own (not the row types of tables) with their fields "name type" in order; lists joined by the
+// unit separator.
 QByteArray TypesSql() {
     return QByteArray("SELECT t.typname, t.typtype, CASE WHEN t.typtype = 'd' THEN "
-                      "format_type(t.typbasetype, t.typtypmod) END, (SELECT "
-                      "string_agg(e.enumlabel, chr(31) ORDER BY e.enumsortorder) FROM pg_enum e "
-                      "WHERE e.enumtypid = t.oid) FROM pg_type t JOIN pg_namespace n ON n.oid = "
-                      "t.typnamespace WHERE t.typtype IN ('e', 'd') AND ") +
+                      "format_type(t.typbasetype, t.typtypmod) END, CASE t.typtype WHEN 'e' THEN "
+                      "(SELECT string_agg(e.enumlabel, chr(31) ORDER BY e.enumsortorder) FROM "
+                      "pg_enum e WHERE e.enumtypid = t.oid) WHEN 'c' THEN (SELECT "
+                      "string_agg(quote_ident(a.attname) || ' ' || format_type(a.atttypid, "
+                      "a.atttypmod), chr(31) ORDER BY a.attnum) FROM pg_attribute a WHERE "
+                      "a.attrelid = t.typrelid AND a.attnum > 0 AND NOT a.attisdropped) END FROM "
+                      "pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE (t.typtype IN "
+                      "('e', 'd') OR (t.typtype = 'c' AND (SELECT c.relkind FROM pg_class c WHERE "
+                      "c.oid = t.typrelid) = 'c')) AND ") +
            kUserSchemas + " ORDER BY n.nspname <> current_schema(), n.nspname, t.typname";
 }
 
@@ -195,8 +206,10 @@ void ReadTypes(PGconn* connection, ObjectCatalogue& catalogue) {
     for (int row = 0; row < query.rows(); ++row) {
         TypeDescription type;
         type.Name = query.text(row, 0);
-        type.TypeKind = query.raw(row, 1)[0] == 'd' ? TypeDescription::Kind::Domain
-                                                    : TypeDescription::Kind::Enum;
+        const char kind = query.raw(row, 1)[0];
+        type.TypeKind = kind == 'd'   ? TypeDescription::Kind::Domain
+                        : kind == 'c' ? TypeDescription::Kind::Composite
+                                      : TypeDescription::Kind::Enum;
         type.BaseType = query.text(row, 2);
         type.Labels = SplitNames(query.text(row, 3));
         catalogue.types.append(type);
