@@ -1,5 +1,6 @@
 #include "schema/jsonsyntax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -13,8 +14,11 @@ struct Fault {
 
 class SyntaxChecker {
 public:
-    explicit SyntaxChecker(QByteArrayView text)
-        : m_begin(text.data()), m_at(text.data()), m_end(text.data() + text.size()) {}
+    SyntaxChecker(QByteArrayView text, JsonContainerEnds* ends)
+        : m_begin(text.data()), m_at(text.data()), m_end(text.data() + text.size()), m_ends(ends) {
+        if (m_ends)
+            m_ends->start(m_begin);
+    }
 
     void checkDocument() {
         if (m_end - m_at >= 3 && std::string_view(m_at, 3) == "\xEF\xBB\xBF")
@@ -52,43 +56,54 @@ private:
     // Containers are followed with a stack of the closing brackets instead of recursion, so
     // deep nesting cannot exhaust the call stack.
     void checkValue() {
-        std::vector<char> open;
         for (;;) {
             const char c = peek();
             if (c == '{' || c == '[') {
-                if (open.size() == kJsonNestingLimit)
-                    invalid();
-                ++m_at;
-                open.push_back(c == '{' ? '}' : ']');
-                if (peek() == open.back()) {
-                    ++m_at;
-                    open.pop_back();
-                } else {
+                openContainer(c == '{' ? '}' : ']');
+                if (peek() != m_open.back()) {
                     if (c == '{')
                         checkKey();
                     continue;
                 }
+                closeContainer();
             } else {
                 checkScalar();
             }
             // A value is complete: go on in the container that holds it.
             for (;;) {
-                if (open.empty())
+                if (m_open.empty())
                     return;
                 const char next = peek();
-                if (next == open.back()) {
-                    ++m_at;
-                    open.pop_back();
+                if (next == m_open.back()) {
+                    closeContainer();
                     continue;
                 }
                 if (next != ',')
                     invalid();
                 ++m_at;
-                if (open.back() == '}')
+                if (m_open.back() == '}')
                     checkKey();
                 break;
             }
         }
+    }
+
+    void openContainer(char closing) {
+        if (m_open.size() == kJsonNestingLimit)
+            invalid();
+        m_open.push_back(closing);
+        if (m_ends && static_cast<qsizetype>(m_open.size()) <= JsonContainerEnds::kDepth)
+            m_slots.push_back(m_ends->opened(m_at - m_begin));
+        ++m_at;
+    }
+    // At the closing bracket of the innermost container.
+    void closeContainer() {
+        ++m_at;
+        if (m_ends && static_cast<qsizetype>(m_open.size()) <= JsonContainerEnds::kDepth) {
+            m_ends->closed(m_slots.back(), m_at - m_begin);
+            m_slots.pop_back();
+        }
+        m_open.pop_back();
     }
 
     void checkKey() {
@@ -146,7 +161,9 @@ private:
             ++m_at;
             checkDigits();
         }
+        bool exponent = false;
         if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            exponent = true;
             ++m_at;
             if (m_at != m_end && (*m_at == '+' || *m_at == '-'))
                 ++m_at;
@@ -154,7 +171,10 @@ private:
         }
         if (m_at == m_end)
             truncated();
-        // A number too large for a double is refused, as Qt's reader does.
+        // A number too large for a double is refused, as Qt's reader does; without an exponent
+        // only a number of more than 300 digits can be.
+        if (!exponent && m_at - start <= 300)
+            return;
         double value = 0;
         const std::from_chars_result read = std::from_chars(start, m_at, value);
         if (read.ec != std::errc()) {
@@ -244,13 +264,26 @@ private:
     const char* m_begin;
     const char* m_at;
     const char* m_end;
+    JsonContainerEnds* m_ends;
+    std::vector<char> m_open;         // the closing brackets of the open containers
+    std::vector<std::size_t> m_slots; // their slots in m_ends, for the outer levels
 };
 
 } // namespace
 
-std::optional<JsonSyntaxFault> FindJsonSyntaxFault(QByteArrayView text) {
+const char* JsonContainerEnds::endOf(const char* open) const {
+    const qsizetype offset = open - m_text;
+    const auto found = std::lower_bound(
+        m_ends.begin(), m_ends.end(), offset,
+        [](const std::pair<qsizetype, qsizetype>& end, qsizetype at) { return end.first < at; });
+    if (found == m_ends.end() || found->first != offset || found->second < 0)
+        return nullptr;
+    return m_text + found->second;
+}
+
+std::optional<JsonSyntaxFault> FindJsonSyntaxFault(QByteArrayView text, JsonContainerEnds* ends) {
     try {
-        SyntaxChecker(text).checkDocument();
+        SyntaxChecker(text, ends).checkDocument();
         return std::nullopt;
     } catch (const Fault& fault) {
         return fault.fault;

@@ -1,5 +1,6 @@
 #include "schema/jsonvalue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -79,11 +80,11 @@ char16_t EscapedUnit(const char* at) {
 
 } // namespace
 
-JsonValue JsonValue::root(QByteArrayView text) {
+JsonValue JsonValue::root(QByteArrayView text, const JsonContainerEnds* ends) {
     const char* end = text.data() + text.size();
     const JsonValue whole(text.data(), end);
     const bool bom = text.startsWith("\xEF\xBB\xBF");
-    return JsonValue(whole.skipSpace(text.data() + (bom ? 3 : 0)), end);
+    return JsonValue(whole.skipSpace(text.data() + (bom ? 3 : 0)), end, ends);
 }
 
 JsonValue::Kind JsonValue::kind() const {
@@ -106,13 +107,23 @@ JsonValue::Kind JsonValue::kind() const {
     }
 }
 
-QString JsonValue::toString() const {
+QByteArrayView JsonValue::unescapedText() const {
     if (!isString())
         return {};
     const char* begin = m_at + 1;
     const char* end = after() - 1;
-    if (!std::memchr(begin, '\\', static_cast<std::size_t>(end - begin)))
-        return QString::fromUtf8(begin, end - begin);
+    if (std::memchr(begin, '\\', static_cast<std::size_t>(end - begin)))
+        return {};
+    return QByteArrayView(begin, end - begin);
+}
+
+QString JsonValue::toString() const {
+    if (!isString())
+        return {};
+    if (const QByteArrayView plain = unescapedText(); !plain.isNull())
+        return QString::fromUtf8(plain);
+    const char* begin = m_at + 1;
+    const char* end = after() - 1;
     QString text;
     text.reserve(end - begin);
     const char* run = begin;
@@ -133,8 +144,19 @@ QString JsonValue::toString() const {
 double JsonValue::toNumber() const {
     if (!isNumber())
         return 0;
+    // Whole numbers of up to 15 digits, the common case, are exact as doubles.
+    const char* end = after();
+    const bool negative = *m_at == '-';
+    const char* digits = m_at + (negative ? 1 : 0);
+    if (end - digits <= 15 &&
+        std::all_of(digits, end, [](char c) { return c >= '0' && c <= '9'; })) {
+        qint64 whole = 0;
+        for (const char* at = digits; at != end; ++at)
+            whole = whole * 10 + (*at - '0');
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
     double value = 0;
-    std::from_chars(m_at, after(), value);
+    std::from_chars(m_at, end, value);
     return value;
 }
 
@@ -147,7 +169,9 @@ const char* JsonValue::after() const {
         break;
     case '{':
     case '[':
-        m_after = SkipContainer(m_at);
+        m_after = m_ends ? m_ends->endOf(m_at) : nullptr;
+        if (!m_after)
+            m_after = SkipContainer(m_at);
         break;
     default:
         m_after = m_at;
@@ -174,15 +198,16 @@ JsonObject::JsonObject(const JsonValue& object) {
     const char* at = object.skipSpace(object.m_at + 1);
     while (*at != '}') {
         const JsonValue key(at, object.m_end);
-        const char* keyEnd = SkipString(at);
         Member member;
-        if (std::memchr(at + 1, '\\', static_cast<std::size_t>(keyEnd - at - 2)))
-            member.key = key.toString().toStdString();
-        else
-            member.key.assign(at + 1, static_cast<std::size_t>(keyEnd - at - 2));
-        at = object.skipSpace(keyEnd);
+        if (const QByteArrayView plain = key.unescapedText(); !plain.isNull()) {
+            member.key = std::string_view(plain.data(), static_cast<std::size_t>(plain.size()));
+        } else {
+            m_decodedKeys.push_front(key.toString().toStdString());
+            member.key = m_decodedKeys.front();
+        }
+        at = object.skipSpace(key.after());
         at = object.skipSpace(at + 1); // past the ':'
-        member.value = JsonValue(at, object.m_end);
+        member.value = JsonValue(at, object.m_end, object.m_ends);
         at = object.nextElement(member.value.after());
         m_members.append(std::move(member));
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "schema/jsonsyntax.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QVarLengthArray>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -16,9 +19,11 @@ public:
     enum class Kind { Undefined, Null, Boolean, Number, String, Array, Object };
 
     JsonValue() = default; // undefined: what a missing member gives
-    JsonValue(const char* at, const char* end) : m_at(at), m_end(end) {}
+    // `ends`, when given, holds the container ends the checker noted in the same text.
+    JsonValue(const char* at, const char* end, const JsonContainerEnds* ends = nullptr)
+        : m_at(at), m_end(end), m_ends(ends) {}
     // The document of checked text: its object or array, past a byte order mark and white space.
-    static JsonValue root(QByteArrayView text);
+    static JsonValue root(QByteArrayView text, const JsonContainerEnds* ends = nullptr);
 
     Kind kind() const;
     bool isUndefined() const { return m_at == nullptr; }
@@ -29,6 +34,9 @@ public:
 
     // The decoded text of a string (a \u escape gives one UTF-16 unit); empty for any other kind.
     QString toString() const;
+    // The bytes between the quotes of a string written without escapes (its UTF-8 text); a null
+    // view for any other string or kind.
+    QByteArrayView unescapedText() const;
     // The number; 0 for any other kind.
     double toNumber() const;
 
@@ -53,6 +61,7 @@ private:
 
     const char* m_at = nullptr;
     const char* m_end = nullptr;
+    const JsonContainerEnds* m_ends = nullptr;
     // The first byte after the value once it is known, so that it is not looked for again.
     mutable const char* m_after = nullptr;
 };
@@ -62,6 +71,9 @@ private:
 class JsonObject {
 public:
     explicit JsonObject(const JsonValue& object);
+    // Keys may point into the object itself.
+    JsonObject(const JsonObject&) = delete;
+    JsonObject& operator=(const JsonObject&) = delete;
     // Undefined when the object has no such member.
     JsonValue value(std::string_view key) const;
     bool contains(std::string_view key) const { return !value(key).isUndefined(); }
@@ -70,10 +82,11 @@ public:
 
 private:
     struct Member {
-        std::string key; // decoded as UTF-8
+        std::string_view key; // in the text, or in m_decodedKeys when written with escapes
         JsonValue value;
     };
     QVarLengthArray<Member, 8> m_members;
+    std::forward_list<std::string> m_decodedKeys; // UTF-8
     const char* m_after = nullptr;
 };
 
@@ -82,7 +95,7 @@ template <typename Visit> void JsonValue::forEachElement(Visit visit) const {
         return;
     qsizetype i = 0;
     for (const char* at = firstElement(); *at != ']'; ++i) {
-        const JsonValue element(at, m_end);
+        const JsonValue element(at, m_end, m_ends);
         visit(i, element);
         at = nextElement(element.after());
     }
@@ -94,7 +107,7 @@ void JsonValue::forEachObject(Visit visit, NotObject notObject) const {
         return;
     qsizetype i = 0;
     for (const char* at = firstElement(); *at != ']'; ++i) {
-        const JsonValue element(at, m_end);
+        const JsonValue element(at, m_end, m_ends);
         if (!element.isObject()) {
             notObject(i);
             at = nextElement(element.after());

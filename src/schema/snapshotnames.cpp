@@ -6,7 +6,7 @@ namespace skm {
 namespace {
 
 // Indexed by ordinal, like the enumerations.
-constexpr std::array<const char16_t*, 36> kFieldTypeNames{
+constexpr std::array<QStringView, 36> kFieldTypeNames{
     u"ftUnknown",  u"ftString",      u"ftSmallint", u"ftInteger",   u"ftWord",
     u"ftBoolean",  u"ftFloat",       u"ftCurrency", u"ftBCD",       u"ftDate",
     u"ftTime",     u"ftDateTime",    u"ftBytes",    u"ftVarBytes",  u"ftAutoInc",
@@ -15,23 +15,23 @@ constexpr std::array<const char16_t*, 36> kFieldTypeNames{
     u"ftLargeint", u"ftADT",         u"ftArray",    u"ftReference", u"ftDataSet",
     u"ftOraBlob",  u"ftOraClob",     u"ftVariant",  u"ftInterface", u"ftIDispatch",
     u"ftGuid"};
-constexpr std::array<const char16_t*, 6> kIndexOptionNames{u"ixPrimary",    u"ixUnique",
-                                                           u"ixDescending", u"ixCaseInsensitive",
-                                                           u"ixExpression", u"ixNonMaintained"};
-constexpr std::array<const char16_t*, 5> kDirectionNames{u"pdUnknown", u"pdInput", u"pdOutput",
-                                                         u"pdInputOutput", u"pdReturnValue"};
+constexpr std::array<QStringView, 6> kIndexOptionNames{u"ixPrimary",    u"ixUnique",
+                                                       u"ixDescending", u"ixCaseInsensitive",
+                                                       u"ixExpression", u"ixNonMaintained"};
+constexpr std::array<QStringView, 5> kDirectionNames{u"pdUnknown", u"pdInput", u"pdOutput",
+                                                     u"pdInputOutput", u"pdReturnValue"};
 
 template <typename Enum, std::size_t N>
-std::optional<Enum> FromName(const std::array<const char16_t*, N>& names, const QString& name) {
+std::optional<Enum> FromName(const std::array<QStringView, N>& names, const QString& name) {
     for (std::size_t i = 0; i < N; ++i)
-        if (name == QStringView(names[i]))
+        if (name == names[i])
             return static_cast<Enum>(i);
     return std::nullopt;
 }
 
 template <typename Enum, std::size_t N>
-QString ToName(const std::array<const char16_t*, N>& names, Enum value) {
-    return QString::fromUtf16(names.at(static_cast<std::size_t>(value)));
+QString ToName(const std::array<QStringView, N>& names, Enum value) {
+    return names.at(static_cast<std::size_t>(value)).toString();
 }
 
 } // namespace

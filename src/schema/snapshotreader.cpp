@@ -6,6 +6,7 @@
 #include "schema/snapshotrows.h"
 #include "schema/userfile.h"
 
+#include <QHash>
 #include <algorithm>
 #include <limits>
 
@@ -97,7 +98,20 @@ private:
         const JsonValue found = value(object, where);
         if (!found.isString())
             fail(QStringLiteral("%1 ist kein Text").arg(where.text()));
-        return found.toString();
+        return shared(found);
+    }
+    // Equal texts share one string: the same field names, key lists and type names come back in
+    // table after table, and the records then take a fraction of the memory.
+    QString shared(const JsonValue& string) const {
+        const QByteArrayView plain = string.unescapedText();
+        if (plain.isNull())
+            return string.toString();
+        const auto known = m_texts.constFind(plain);
+        if (known != m_texts.constEnd())
+            return *known;
+        const QString text = QString::fromUtf8(plain);
+        m_texts.insert(plain, text);
+        return text;
     }
     QString optionalText(const JsonObject& object, const Where& where) const {
         if (!object.contains(where.key))
@@ -157,6 +171,9 @@ private:
         forEachObject(in, where.member("indexes"), [&](const JsonObject& index, const Where& at) {
             table.indexes.append(readIndex(index, at));
         });
+        // The lists grew by steps; the records stay in memory as long as the connection.
+        table.fields.squeeze();
+        table.indexes.squeeze();
         table.error = optionalText(in, where.member("error"));
         table.indexError = optionalText(in, where.member("indexError"));
         return table;
@@ -204,6 +221,7 @@ private:
                       [&](const JsonObject& parameter, const Where& at) {
                           procedure.parameters.append(readParameter(parameter, at));
                       });
+        procedure.parameters.squeeze();
         procedure.error = optionalText(in, where.member("error"));
         return procedure;
     }
@@ -229,6 +247,8 @@ private:
     }
 
     QString m_fileName;
+    // Keyed by the bytes of the file, which outlive the reader.
+    mutable QHash<QByteArrayView, QString> m_texts;
 };
 
 } // namespace
@@ -239,9 +259,10 @@ CatalogueSnapshot SnapshotFromJson(QByteArray json, const QString& fileName) {
         reader.fail(QStringLiteral("die Datei ist leer"));
     // The whole text is checked first, so that a cut-off file is reported as such even where
     // its first part holds a fault of its own.
-    if (const std::optional<JsonSyntaxFault> fault = FindJsonSyntaxFault(json))
+    JsonContainerEnds ends;
+    if (const std::optional<JsonSyntaxFault> fault = FindJsonSyntaxFault(json, &ends))
         reader.fail(SyntaxFault(*fault));
-    const JsonValue document = JsonValue::root(json);
+    const JsonValue document = JsonValue::root(json, &ends);
     if (!document.isObject())
         reader.fail(QStringLiteral("die Datei enthält kein JSON-Objekt"));
     return reader.read(JsonObject(document));

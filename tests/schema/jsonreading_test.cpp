@@ -33,6 +33,8 @@ const SyntaxCase kSyntaxCases[] = {
     {"byte_order_mark", "\xEF\xBB\xBF{\"a\": 1}", SyntaxCase::Valid},
     {"nested", R"({"a": [1, -2.5, 3e2, 0, -0, 1E-3, true, false, null, {"b": {}}, []], "c": "d"})",
      SyntaxCase::Valid},
+    {"deep_mixed", R"({"a": [{"b": [{"c": [1, {"d": [2, "]"]}]}, []]}, "}"], "e": {"f": {}}})",
+     SyntaxCase::Valid},
     {"escapes", R"(["\"\\\/\b\f\n\r\t", "\u00e4\u20AC", "\ud83d\ude00", "\ud800"])",
      SyntaxCase::Valid},
     {"lenient_escape", R"(["\q"])", SyntaxCase::Valid},
@@ -138,15 +140,33 @@ void ExpectSameValue(const JsonValue& ours, const QJsonValue& qt, const std::str
     }
 }
 
+// Read by scanning alone, and with the container ends the checker noted.
 TEST(JsonValueReading, ReadsEveryWellFormedCaseAsQtDoes) {
     for (const SyntaxCase& c : kSyntaxCases) {
         if (c.verdict != SyntaxCase::Valid)
             continue;
         const QJsonDocument qt = QJsonDocument::fromJson(c.text);
-        const JsonValue root = JsonValue::root(c.text);
-        ExpectSameValue(root, qt.isObject() ? QJsonValue(qt.object()) : QJsonValue(qt.array()),
-                        c.name);
+        const QJsonValue expected =
+            qt.isObject() ? QJsonValue(qt.object()) : QJsonValue(qt.array());
+        ExpectSameValue(JsonValue::root(c.text), expected, c.name);
+        JsonContainerEnds ends;
+        ASSERT_FALSE(FindJsonSyntaxFault(c.text, &ends));
+        ExpectSameValue(JsonValue::root(c.text, &ends), expected,
+                        std::string(c.name) + " with ends");
     }
+}
+
+TEST(JsonValueReading, TheCheckerNotesTheEndsOfTheOuterLevels) {
+    const QByteArray text = R"( {"a": [[[{"b": 1}]]], "c": []})";
+    JsonContainerEnds ends;
+    ASSERT_FALSE(FindJsonSyntaxFault(text, &ends));
+    const char* at = text.constData();
+    EXPECT_EQ(ends.endOf(at + 1), at + text.size()); // level 1, the document
+    EXPECT_EQ(ends.endOf(at + 7), at + 21);          // level 2
+    EXPECT_EQ(ends.endOf(at + 9), at + 19);          // level 4
+    EXPECT_EQ(ends.endOf(at + 10), nullptr);         // level 5 is not noted
+    EXPECT_EQ(ends.endOf(at + 3), nullptr);          // no container opens there
+    EXPECT_EQ(ends.endOf(at + 28), at + 30);
 }
 
 TEST(JsonValueReading, TheLastOfTwoEqualKeysCounts) {
