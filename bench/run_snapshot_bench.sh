@@ -5,7 +5,8 @@
 #   - the compare of catalogue a with itself (compare_bench),
 #   - writing the snapshot of catalogue a (snapshot_bench write),
 #   - opening the snapshots of a and b and comparing them (compare_bench on two snapshots),
-#   - opening a synthetic snapshot of about 100 MB and comparing it with itself.
+#   - opening a synthetic snapshot of about 100 MB (peak memory against the file's size), and
+#     comparing it with itself.
 set -eu
 N=${1:?usage: run_snapshot_bench.sh N [BUILD_DIR]}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +36,7 @@ for i in 1 2 3; do "$build/bench/snapshot_bench" write "$(pg a)" "$W/a.skmsnap";
 "$build/bench/snapshot_bench" write "$(pg b)" "$W/b.skmsnap" >/dev/null
 echo "N=$N: open the snapshots of a and b and compare them"
 for i in 1 2 3; do "$build/bench/compare_bench" --drop-log "$(snap a)" "$(snap b)" | head -1; done
-echo "synthetic snapshot of about 100 MB: written, then opened twice and compared with itself"
-"$build/bench/snapshot_bench" synth 38000 "$W/big.skmsnap"
+echo "synthetic snapshot of about 100 MB: written, opened, then opened twice and compared with itself"
+"$build/bench/snapshot_bench" synth 43500 "$W/big.skmsnap"
+"$build/bench/snapshot_bench" open "$W/big.skmsnap"
 "$build/bench/compare_bench" --drop-log "$(snap big)" "$(snap big)" | head -1

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -330,6 +331,35 @@ TEST(SnapshotFile, TheValidSampleOpens) {
     EXPECT_EQ(snapshot.tables.front().fields.front().DataType, TFieldType::ftAutoInc);
     ASSERT_EQ(snapshot.procedures.size(), 1u);
     EXPECT_EQ(snapshot.procedures.front().parameters.front().Size, 4);
+}
+
+// What another JSON writer makes of a snapshot reads as the snapshot itself: Qt's writer puts
+// the keys in another order and leaves out or adds white space; a byte order mark, a key
+// written with an escape and a key given twice (the last counts) change nothing either.
+TEST_F(SnapshotTest, TheSameJsonWrittenOtherwiseReadsTheSame) {
+    SqliteTestDatabase db(kRelease);
+    const QString path = file(QStringLiteral("release.skmsnap"));
+    WriteSnapshotOf(db.connectionString(), path);
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray written = in.readAll();
+    const QByteArray canonical = SnapshotToJson(ReadSnapshotFile(path));
+    ASSERT_EQ(canonical, written);
+    const QJsonDocument qt = QJsonDocument::fromJson(written);
+    ASSERT_TRUE(qt.isObject());
+    QByteArray twice = written;
+    twice.replace("\"provider\": ", "\"provider\": \"erst\", \"provider\": ");
+    const std::pair<const char*, QByteArray> variants[] = {
+        {"compact", qt.toJson(QJsonDocument::Compact)},
+        {"indented", qt.toJson(QJsonDocument::Indented)},
+        {"byte_order_mark", "\xEF\xBB\xBF" + written},
+        {"escaped_key", QByteArray(written).replace("\"tables\"", "\"t\\u0061bles\"")},
+        {"key_twice", twice},
+    };
+    for (const auto& [name, text] : variants) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SnapshotToJson(SnapshotFromJson(text, path)), canonical);
+    }
 }
 
 TEST(SnapshotFile, MissingFilesAndFoldersAreRefused) {
