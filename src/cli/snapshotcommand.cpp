@@ -68,6 +68,8 @@ SnapshotArguments ParseSnapshotArguments(const QStringList& arguments) {
             result.outputFile = TakeValue(inlineValue, first, QStringLiteral("--output"));
         } else if (argument == u"--quiet" || argument == u"-q") {
             result.quiet = true;
+        } else if (argument == u"--all-objects") {
+            result.allObjects = true;
         } else if (argument.startsWith(u'-') && argument != u"-") {
             throw SkmError(
                 QStringLiteral("Unbekannte Option \"%1\"; snapshot --help zeigt alle Optionen.")
@@ -87,7 +89,7 @@ SnapshotArguments ParseSnapshotArguments(const QStringList& arguments) {
 
 QString SnapshotHelpText() {
     return QStringLiteral(
-        "Aufruf: skemora-cli snapshot QUELLE --output DATEI [--quiet]\n"
+        "Aufruf: skemora-cli snapshot QUELLE --output DATEI [--all-objects] [--quiet]\n"
         "\n"
         "Schreibt den Katalog der QUELLE (Tabellen, Sichten und Systemtabellen mit Feldern\n"
         "und Indexen, Proceduren mit Parametern) als Snapshot-Datei (JSON, UTF-8). Die Datei\n"
@@ -98,6 +100,8 @@ QString SnapshotHelpText() {
         "\n"
         "Optionen:\n"
         "  --output DATEI, -o   die Snapshot-Datei (erst am Ende an ihren Platz gestellt)\n"
+        "  --all-objects        auch Null-Werte, Vorgaben, Fremdschlüssel, Prüfungen, Trigger,\n"
+        "                       Tabellenarten, Definitionen, Sequenzen und Typen aufnehmen\n"
         "  --quiet, -q          nichts auf die Standardausgabe schreiben, kein Fortschritt\n"
         "  --help, -h           diese Hilfe zeigen\n"
         "\n"
@@ -138,8 +142,10 @@ int SnapshotCommand::takeSnapshot(const SnapshotArguments& arguments) {
             progress->setObjects(static_cast<int>(done), static_cast<int>(total));
         return true;
     };
-    const CatalogueSnapshot snapshot = CaptureSnapshot(
+    CatalogueSnapshot snapshot = CaptureSnapshot(
         connection, ConnectionTitle(ResolveConnectionString(connectionString)), report);
+    if (arguments.allObjects)
+        snapshot.objects = CaptureObjects(connection);
     connection.close();
     progress.reset();
 

@@ -11,6 +11,7 @@ struct SnapshotArguments {
     QString source;
     QString outputFile;
     bool quiet = false;
+    bool allObjects = false; // also the catalogue beyond fields, indexes and parameters
     bool help = false;
 };
 

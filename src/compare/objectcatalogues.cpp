@@ -30,23 +30,6 @@ constexpr KindName kKinds[] = {
     {&ObjectKinds::types, "Typen"},
 };
 
-// Merges what one read of a single kind gave into the side's catalogue.
-void Merge(ObjectCatalogue& into, ObjectCatalogue&& read) {
-    for (auto it = read.tables.begin(); it != read.tables.end(); ++it) {
-        TableObjects& table = into.tables[it.key()];
-        TableObjects& part = it.value();
-        if (part.Kind)
-            table.Kind = part.Kind;
-        table.Columns += std::move(part.Columns);
-        table.ForeignKeys += std::move(part.ForeignKeys);
-        table.Checks += std::move(part.Checks);
-        table.Triggers += std::move(part.Triggers);
-    }
-    into.sequences += std::move(read.sequences);
-    into.types += std::move(read.types);
-    into.routines.insert(read.routines);
-}
-
 } // namespace
 
 struct ObjectCatalogues::Side {
@@ -134,7 +117,8 @@ void ObjectCatalogues::read(CompareReporter& out, Connection& db1, Connection& d
             continue;
         m_comparable.*kind.kind = true;
         for (int db = 1; db <= 2; ++db)
-            Merge(m_sides[static_cast<std::size_t>(db - 1)]->catalogue, std::move(*reads[db - 1]));
+            MergeObjectCatalogue(m_sides[static_cast<std::size_t>(db - 1)]->catalogue,
+                                 std::move(*reads[db - 1]));
     }
     m_sides[0]->index();
     m_sides[1]->index();

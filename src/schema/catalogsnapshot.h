@@ -1,10 +1,12 @@
 #pragma once
 
+#include "schema/objectcatalogue.h"
 #include "schema/schemarecords.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace skm {
@@ -42,6 +44,10 @@ struct CatalogueSnapshot {
     QString takenAt;  // UTC time, ISO 8601
     std::vector<SnapshotTable> tables;
     std::vector<SnapshotProcedure> procedures;
+    // The catalogue beyond fields, indexes and parameters, when it was taken too (key
+    // "objects", which readers of the first format version pass over): the kinds the source
+    // could give, as a compare reads them.
+    std::optional<ObjectCatalogue> objects;
 };
 
 // Called after each object with the number done and the total; returning false cancels the
@@ -54,5 +60,10 @@ using SnapshotProgress = std::function<bool(qsizetype done, qsizetype total)>;
 // cannot be read is recorded with its message. Catalogue reads only.
 CatalogueSnapshot CaptureSnapshot(Connection& connection, const QString& title,
                                   const SnapshotProgress& progress = {});
+
+// Reads every kind beyond fields, indexes and parameters that the source can give, one kind at
+// a time; a kind the source cannot give or whose read fails is left out of `available`. A lost
+// connection fails.
+ObjectCatalogue CaptureObjects(Connection& connection);
 
 } // namespace skm

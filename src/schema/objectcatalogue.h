@@ -30,6 +30,13 @@ struct ObjectKinds {
     }
 };
 
+// Every kind, in the order they are read.
+inline constexpr bool ObjectKinds::*kObjectKindMembers[] = {
+    &ObjectKinds::columnRules, &ObjectKinds::foreignKeys, &ObjectKinds::checks,
+    &ObjectKinds::triggers,    &ObjectKinds::tableKinds,  &ObjectKinds::routines,
+    &ObjectKinds::sequences,   &ObjectKinds::types,
+};
+
 // Nullability and default of one column.
 struct ColumnRule {
     QString Name;
@@ -104,5 +111,12 @@ struct ObjectCatalogue {
     // By the procedure's name as the procedure list gives it.
     QHash<QString, RoutineDefinition> routines;
 };
+
+// Only the entries of the kinds wanted, which the result gives as available when the catalogue
+// held them.
+ObjectCatalogue KindsOf(const ObjectCatalogue& catalogue, const ObjectKinds& wanted);
+
+// Adds what a read of further kinds gave (their entries and their availability).
+void MergeObjectCatalogue(ObjectCatalogue& into, ObjectCatalogue&& read);
 
 } // namespace skm

@@ -103,4 +103,10 @@ const SnapshotProcedure& SnapshotBackend::procedure(const QString& name) const {
     throw SkmError(QStringLiteral("Die Prozedur '%1' wurde nicht gefunden").arg(name));
 }
 
+ObjectCatalogue SnapshotBackend::objects(const ObjectKinds& wanted) {
+    if (!m_snapshot || !m_snapshot->objects)
+        return SchemaBackend::objects(wanted);
+    return KindsOf(*m_snapshot->objects, wanted);
+}
+
 } // namespace skm

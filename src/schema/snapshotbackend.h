@@ -26,6 +26,8 @@ public:
     std::vector<CatalogueColumn> columns(const QString& table) override;
     std::vector<CatalogueIndexRow> indexRows(const QString& table) override;
     std::vector<CatalogueParameter> parameters(const QString& procedure) override;
+    // The kinds the snapshot holds; without them only the kind of each table, from its list.
+    ObjectCatalogue objects(const ObjectKinds& wanted) override;
 
 private:
     const SnapshotTable& table(const QString& name) const;

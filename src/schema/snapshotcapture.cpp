@@ -95,4 +95,20 @@ CatalogueSnapshot CaptureSnapshot(Connection& connection, const QString& title,
     return snapshot;
 }
 
+ObjectCatalogue CaptureObjects(Connection& connection) {
+    ObjectCatalogue catalogue;
+    for (bool ObjectKinds::*kind : kObjectKindMembers) {
+        ObjectKinds one;
+        one.*kind = true;
+        try {
+            MergeObjectCatalogue(catalogue, connection.backend().objects(one));
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const SkmError&) {
+            // Left out: the snapshot then says the kind could not be read.
+        }
+    }
+    return catalogue;
+}
+
 } // namespace skm

@@ -1,6 +1,7 @@
 #include "schema/snapshotnames.h"
 
 #include <array>
+#include <utility>
 
 namespace skm {
 namespace {
@@ -58,6 +59,55 @@ QString DirectionName(TParameterDirection direction) {
 
 std::optional<TParameterDirection> DirectionFromName(const QString& name) {
     return FromName<TParameterDirection>(kDirectionNames, name);
+}
+
+namespace {
+
+constexpr std::pair<TableKind, const char*> kTableKinds[] = {
+    {TableKind::Table, "table"},
+    {TableKind::View, "view"},
+    {TableKind::MaterializedView, "materializedView"},
+    {TableKind::PartitionedTable, "partitionedTable"},
+    {TableKind::Other, "other"},
+};
+constexpr std::pair<TypeDescription::Kind, const char*> kTypeKinds[] = {
+    {TypeDescription::Kind::Enum, "enum"},
+    {TypeDescription::Kind::Domain, "domain"},
+    {TypeDescription::Kind::Composite, "composite"},
+};
+
+template <typename Enum, std::size_t N>
+QString NameIn(const std::pair<Enum, const char*> (&names)[N], Enum value) {
+    for (const auto& [member, name] : names)
+        if (member == value)
+            return QString::fromLatin1(name);
+    return {};
+}
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> MemberIn(const std::pair<Enum, const char*> (&names)[N], const QString& name) {
+    for (const auto& [member, text] : names)
+        if (name == QLatin1String(text))
+            return member;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TableKindName(TableKind kind) {
+    return NameIn(kTableKinds, kind);
+}
+
+std::optional<TableKind> TableKindFromName(const QString& name) {
+    return MemberIn(kTableKinds, name);
+}
+
+QString TypeKindName(TypeDescription::Kind kind) {
+    return NameIn(kTypeKinds, kind);
+}
+
+std::optional<TypeDescription::Kind> TypeKindFromName(const QString& name) {
+    return MemberIn(kTypeKinds, name);
 }
 
 } // namespace skm

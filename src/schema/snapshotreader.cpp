@@ -71,6 +71,9 @@ public:
         forEachObject(root, procedures, [&](const JsonObject& procedure, const Where& where) {
             snapshot.procedures.push_back(readProcedure(procedure, where));
         });
+        if (root.contains("objects"))
+            snapshot.objects =
+                readObjects(object(root, top.member("objects")), top.member("objects"));
         return snapshot;
     }
 
@@ -129,6 +132,21 @@ private:
                      .arg(low)
                      .arg(high));
         return static_cast<qint64>(number);
+    }
+    JsonObject object(const JsonObject& in, const Where& where) const {
+        const JsonValue found = value(in, where);
+        if (!found.isObject())
+            fail(QStringLiteral("%1 ist kein Objekt").arg(where.text()));
+        return JsonObject(found);
+    }
+    QStringList texts(const JsonObject& in, const Where& where) const {
+        QStringList result;
+        array(in, where).forEachElement([&](qsizetype i, const JsonValue& element) {
+            if (!element.isString())
+                fail(QStringLiteral("%1 ist kein Text").arg(where.element(i).text()));
+            result.append(element.toString());
+        });
+        return result;
     }
     JsonValue array(const JsonObject& object, const Where& where) const {
         const JsonValue found = value(object, where);
@@ -244,6 +262,78 @@ private:
         if (const QString fault = ParameterFault(parameter); !fault.isEmpty())
             fail(where.text() + QStringLiteral(": ") + fault);
         return parameter;
+    }
+
+    // The catalogue beyond fields, indexes and parameters (key "objects").
+    ObjectCatalogue readObjects(const JsonObject& in, const Where& where) const {
+        ObjectCatalogue objects;
+        const Where kinds = where.member("kinds");
+        for (const QString& name : texts(in, kinds)) {
+            const auto* found = std::find_if(
+                std::begin(kObjectKindNames), std::end(kObjectKindNames),
+                [&](const ObjectKindName& kind) { return name == QLatin1String(kind.name); });
+            if (found == std::end(kObjectKindNames))
+                fail(QStringLiteral("%1: unbekannte Art \"%2\"").arg(kinds.text(), name));
+            objects.available.*found->kind = true;
+        }
+        forEachObject(in, where.member("tables"), [&](const JsonObject& table, const Where& at) {
+            const QString name = text(table, at.member("name"));
+            objects.tables.insert(name, readTableObjects(table, at));
+        });
+        forEachObject(in, where.member("sequences"), [&](const JsonObject& entry, const Where& at) {
+            objects.sequences.append(
+                {text(entry, at.member("name")), text(entry, at.member("dataType")),
+                 text(entry, at.member("increment")), text(entry, at.member("minimum")),
+                 text(entry, at.member("maximum")), text(entry, at.member("start")),
+                 integer(entry, at.member("cycle"), 0, 1) == 1});
+        });
+        forEachObject(in, where.member("types"), [&](const JsonObject& entry, const Where& at) {
+            TypeDescription type;
+            type.Name = text(entry, at.member("name"));
+            type.TypeKind = named<TypeDescription::Kind>(entry, at.member("kind"), TypeKindFromName,
+                                                         "unbekannte Typart");
+            type.Labels = texts(entry, at.member("labels"));
+            type.BaseType = text(entry, at.member("baseType"));
+            objects.types.append(type);
+        });
+        forEachObject(in, where.member("routines"), [&](const JsonObject& entry, const Where& at) {
+            objects.routines.insert(
+                text(entry, at.member("name")),
+                {text(entry, at.member("body")), text(entry, at.member("returnType"))});
+        });
+        return objects;
+    }
+
+    TableObjects readTableObjects(const JsonObject& in, const Where& where) const {
+        TableObjects table;
+        if (in.contains("kind"))
+            table.Kind = named<TableKind>(in, where.member("kind"), TableKindFromName,
+                                          "unbekannte Tabellenart");
+        forEachObject(in, where.member("columns"), [&](const JsonObject& entry, const Where& at) {
+            ColumnRule column;
+            column.Name = text(entry, at.member("name"));
+            column.Nullable = integer(entry, at.member("notNull"), 0, 1) == 0;
+            if (entry.contains("default"))
+                column.Default = text(entry, at.member("default"));
+            table.Columns.append(column);
+        });
+        forEachObject(
+            in, where.member("foreignKeys"), [&](const JsonObject& entry, const Where& at) {
+                table.ForeignKeys.append(
+                    {text(entry, at.member("name")), texts(entry, at.member("fields")),
+                     text(entry, at.member("targetTable")), texts(entry, at.member("targetFields")),
+                     text(entry, at.member("onDelete")), text(entry, at.member("onUpdate"))});
+            });
+        forEachObject(in, where.member("checks"), [&](const JsonObject& entry, const Where& at) {
+            table.Checks.append(
+                {text(entry, at.member("name")), text(entry, at.member("expression"))});
+        });
+        forEachObject(in, where.member("triggers"), [&](const JsonObject& entry, const Where& at) {
+            table.Triggers.append({text(entry, at.member("name")), text(entry, at.member("timing")),
+                                   text(entry, at.member("events")),
+                                   text(entry, at.member("definition"))});
+        });
+        return table;
     }
 
     QString m_fileName;

@@ -163,6 +163,116 @@ void WriteProcedure(JsonText& out, const SnapshotProcedure& procedure) {
     out.raw("\n    }");
 }
 
+void WriteStrings(JsonText& out, const QStringList& texts) {
+    out.raw("[");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out.raw(", ");
+        out.string(texts[i]);
+    }
+    out.raw("]");
+}
+
+void WriteStringsMember(JsonText& out, const char* name, const QStringList& texts) {
+    out.raw(", ");
+    out.key(name);
+    WriteStrings(out, texts);
+}
+
+void WriteTableObjects(JsonText& out, const QString& name, const TableObjects& table) {
+    out.member("{\n        ", "name", name);
+    if (table.Kind)
+        out.member(",\n        ", "kind", TableKindName(*table.Kind));
+    out.raw(",\n        ");
+    out.key("columns");
+    WriteList(out, "          ", table.Columns, [&](const ColumnRule& column) {
+        out.member("{", "name", column.Name);
+        out.member(", ", "notNull", column.Nullable ? 0 : 1);
+        if (column.Default)
+            out.member(", ", "default", *column.Default);
+        out.raw("}");
+    });
+    out.raw(",\n        ");
+    out.key("foreignKeys");
+    WriteList(out, "          ", table.ForeignKeys, [&](const ForeignKeyDescription& key) {
+        out.member("{", "name", key.Name);
+        WriteStringsMember(out, "fields", key.Fields);
+        out.member(", ", "targetTable", key.TargetTable);
+        WriteStringsMember(out, "targetFields", key.TargetFields);
+        out.member(", ", "onDelete", key.OnDelete);
+        out.member(", ", "onUpdate", key.OnUpdate);
+        out.raw("}");
+    });
+    out.raw(",\n        ");
+    out.key("checks");
+    WriteList(out, "          ", table.Checks, [&](const CheckDescription& check) {
+        out.member("{", "name", check.Name);
+        out.member(", ", "expression", check.Expression);
+        out.raw("}");
+    });
+    out.raw(",\n        ");
+    out.key("triggers");
+    WriteList(out, "          ", table.Triggers, [&](const TriggerDescription& trigger) {
+        out.member("{", "name", trigger.Name);
+        out.member(", ", "timing", trigger.Timing);
+        out.member(", ", "events", trigger.Events);
+        out.member(", ", "definition", trigger.Definition);
+        out.raw("}");
+    });
+    out.raw("\n      }");
+}
+
+// Tables and routines in name order, so that two snapshots of one catalogue are equal.
+void WriteObjects(JsonText& out, const ObjectCatalogue& objects) {
+    out.raw("{\n    ");
+    out.key("kinds");
+    QStringList kinds;
+    for (const ObjectKindName& kind : kObjectKindNames)
+        if (objects.available.*kind.kind)
+            kinds.append(QString::fromLatin1(kind.name));
+    WriteStrings(out, kinds);
+    QStringList tableNames = objects.tables.keys();
+    tableNames.sort();
+    out.raw(",\n    ");
+    out.key("tables");
+    WriteList(out, "      ", tableNames, [&](const QString& name) {
+        WriteTableObjects(out, name, objects.tables.value(name));
+    });
+    out.raw(",\n    ");
+    out.key("sequences");
+    WriteList(out, "      ", objects.sequences, [&](const SequenceDescription& sequence) {
+        out.member("{", "name", sequence.Name);
+        out.member(", ", "dataType", sequence.DataType);
+        out.member(", ", "increment", sequence.Increment);
+        out.member(", ", "minimum", sequence.Minimum);
+        out.member(", ", "maximum", sequence.Maximum);
+        out.member(", ", "start", sequence.Start);
+        out.member(", ", "cycle", sequence.Cycle ? 1 : 0);
+        out.raw("}");
+    });
+    out.raw(",\n    ");
+    out.key("types");
+    WriteList(out, "      ", objects.types, [&](const TypeDescription& type) {
+        out.member("{", "name", type.Name);
+        out.member(", ", "kind", TypeKindName(type.TypeKind));
+        WriteStringsMember(out, "labels", type.Labels);
+        out.member(", ", "baseType", type.BaseType);
+        out.raw("}");
+    });
+    QStringList routineNames = objects.routines.keys();
+    routineNames.sort();
+    out.raw(",\n    ");
+    out.key("routines");
+    WriteList(out, "      ", routineNames, [&](const QString& name) {
+        const RoutineDefinition routine = objects.routines.value(name);
+        out.member("{", "name", name);
+        out.member(", ", "returnType", routine.ReturnType);
+        out.member(", ", "body", routine.Body);
+        out.raw("}");
+    });
+    out.raw("\n  }");
+}
+
 } // namespace
 
 QByteArray SnapshotToJson(const CatalogueSnapshot& snapshot) {
@@ -180,6 +290,11 @@ QByteArray SnapshotToJson(const CatalogueSnapshot& snapshot) {
     out.key("procedures");
     WriteList(out, "    ", snapshot.procedures,
               [&](const SnapshotProcedure& procedure) { WriteProcedure(out, procedure); });
+    if (snapshot.objects) {
+        out.raw(",\n  ");
+        out.key("objects");
+        WriteObjects(out, *snapshot.objects);
+    }
     out.raw("\n}\n");
     return out.take();
 }
