@@ -7,7 +7,9 @@
 #include "schema/schemabackend.h"
 #include "schema/skmerror.h"
 
-#include <optional>
+#include <exception>
+#include <future>
+#include <iterator>
 
 namespace skm {
 
@@ -29,6 +31,52 @@ constexpr KindName kKinds[] = {
     {&ObjectKinds::sequences, "Sequenzen"},
     {&ObjectKinds::types, "Typen"},
 };
+
+// What one side gave: its catalogue and, by position in kKinds, the message of each kind whose
+// read failed; a lost connection to be passed on by the engine's thread.
+struct SideRead {
+    ObjectCatalogue catalogue;
+    QHash<std::size_t, QString> failures;
+    std::exception_ptr lost;
+};
+
+QString MessageOf(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const SkmError*>(&e))
+        return error->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Reads every wanted kind in one go; when that fails, kind by kind, so that the failure of one
+// kind leaves the others compared.
+SideRead ReadSide(Connection& connection, const ObjectKinds& wanted) {
+    SideRead result;
+    try {
+        try {
+            result.catalogue = connection.backend().objects(wanted);
+            return result;
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const std::exception&) {
+            result.catalogue = {};
+        }
+        for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+            if (!(wanted.*kKinds[k].kind))
+                continue;
+            ObjectKinds one;
+            one.*kKinds[k].kind = true;
+            try {
+                MergeObjectCatalogue(result.catalogue, connection.backend().objects(one));
+            } catch (const ConnectionLostError&) {
+                throw;
+            } catch (const std::exception& e) {
+                result.failures.insert(k, MessageOf(e));
+            }
+        }
+    } catch (const ConnectionLostError&) {
+        result.lost = std::current_exception();
+    }
+    return result;
+}
 
 } // namespace
 
@@ -77,51 +125,41 @@ ObjectKinds ObjectCatalogues::WantedKinds(const CompareOptions& options) {
 void ObjectCatalogues::read(CompareReporter& out, Connection& db1, Connection& db2,
                             const CompareOptions& options) {
     const ObjectKinds wanted = WantedKinds(options);
-    Connection* connections[2] = {&db1, &db2};
-    for (const KindName& kind : kKinds) {
+    // Both sides at once: each connection is used by its own thread alone meanwhile.
+    auto second = std::async(std::launch::async, [&] { return ReadSide(db2, wanted); });
+    SideRead reads[2] = {ReadSide(db1, wanted), second.get()};
+    for (const SideRead& side : reads)
+        if (side.lost)
+            std::rethrow_exception(side.lost);
+    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
+        const KindName& kind = kKinds[k];
         if (!(wanted.*kind.kind))
             continue;
         const QString plural = QString::fromUtf8(kind.plural);
-        ObjectKinds one;
-        one.*kind.kind = true;
         bool bothRead = true;
-        std::optional<ObjectCatalogue> reads[2];
         for (int db = 1; db <= 2; ++db) {
-            QString failure;
-            try {
-                ObjectCatalogue read = connections[db - 1]->backend().objects(one);
-                if (read.available.*kind.kind) {
-                    reads[db - 1] = std::move(read);
-                    continue;
-                }
-                out.log(plural + QStringLiteral(" werden nicht verglichen: Verbindung %1 kann sie "
-                                                "nicht lesen")
-                                     .arg(db));
-            } catch (const ConnectionLostError&) {
-                throw;
-            } catch (const SkmError& e) {
-                failure = e.message();
-            } catch (const std::exception& e) {
-                failure = QString::fromLocal8Bit(e.what());
-            }
-            if (!failure.isEmpty()) {
-                const QString where = QStringLiteral("Verbindung %1").arg(db);
+            const SideRead& side = reads[db - 1];
+            const QString where = QStringLiteral("Verbindung %1").arg(db);
+            const auto failure = side.failures.constFind(k);
+            if (failure != side.failures.constEnd()) {
                 out.log(out.failureLine(QStringLiteral("Fehler beim Lesen der ") + plural +
                                             QStringLiteral(" von "),
-                                        where, failure));
-                out.noteNotCompared(plural, where, failure);
+                                        where, *failure));
+                out.noteNotCompared(plural, where, *failure);
+                bothRead = false;
+            } else if (!(side.catalogue.available.*kind.kind)) {
+                out.log(plural + QStringLiteral(" werden nicht verglichen: ") + where +
+                        QStringLiteral(" kann sie nicht lesen"));
+                bothRead = false;
             }
-            bothRead = false;
         }
-        if (!bothRead)
-            continue;
-        m_comparable.*kind.kind = true;
-        for (int db = 1; db <= 2; ++db)
-            MergeObjectCatalogue(m_sides[static_cast<std::size_t>(db - 1)]->catalogue,
-                                 std::move(*reads[db - 1]));
+        m_comparable.*kind.kind = bothRead;
     }
-    m_sides[0]->index();
-    m_sides[1]->index();
+    for (int db = 1; db <= 2; ++db) {
+        Side& side = *m_sides[static_cast<std::size_t>(db - 1)];
+        side.catalogue = std::move(reads[db - 1].catalogue);
+        side.index();
+    }
 }
 
 const TableObjects& ObjectCatalogues::table(int db, const QString& name) const {

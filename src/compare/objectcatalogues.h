@@ -15,7 +15,8 @@ class Connection;
 class NameIndex;
 
 // The catalogues beyond fields, indexes and parameters of both databases of a compare, read
-// once before the passes, one kind at a time, and only the kinds the options ask for.
+// once before the passes, both sides at the same time (each connection on a thread of its own
+// for that moment), and only the kinds the options ask for.
 //
 // A kind that a source cannot give (ODBC has no check constraints, for example) is compared on
 // neither side, and a log line says so. A kind whose read fails is compared on neither side

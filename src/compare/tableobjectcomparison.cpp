@@ -63,8 +63,12 @@ void CompareColumnRules(CompareReporter& out, const QList<ColumnRule>& fieldsA,
             };
             if (options.CheckNullable && f.Nullable != g.Nullable)
                 row(NullText(f.Nullable), NullText(g.Nullable));
-            if (options.CheckDefaults && DefaultText(f.Default) != DefaultText(g.Default))
-                row(DefaultText(f.Default), DefaultText(g.Default));
+            if (options.CheckDefaults && f.Default != g.Default) {
+                const QString default1 = DefaultText(f.Default);
+                const QString default2 = DefaultText(g.Default);
+                if (default1 != default2)
+                    row(default1, default2);
+            }
         }
         out.AdvanceProgress(CompareSink::Bar::Entries);
     }
@@ -78,8 +82,10 @@ void CompareNamedEntries(
     const QList<Entry>& entriesB, const CompareStep& step,
     const std::function<std::vector<Values>(const Entry&, const Entry&)>& properties) {
     LogStart(out, what, step);
-    const NameIndex namesB(NamesOf(entriesB));
     out.resetBar(CompareSink::Bar::Entries, entriesA.size());
+    if (entriesA.isEmpty())
+        return;
+    const NameIndex namesB(NamesOf(entriesB));
     for (const Entry& a : entriesA) {
         const qsizetype found = namesB.indexOf(a.Name);
         if (found < 0) {

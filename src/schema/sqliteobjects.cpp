@@ -18,8 +18,10 @@ constexpr const char* kForeignKeysSql =
     "ORDER BY m.rowid, f.id, f.seq";
 constexpr const char* kPrimaryKeySql =
     "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk";
+// Only statements that mention CHECK at all are parsed (LIKE ignores the case of ASCII letters).
 constexpr const char* kTableStatementsSql =
-    "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND sql IS NOT NULL ORDER BY rowid";
+    "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND sql LIKE '%check%' "
+    "ORDER BY rowid";
 constexpr const char* kTriggersSql =
     "SELECT tbl_name, name, sql FROM sqlite_schema WHERE type = 'trigger' ORDER BY rowid";
 constexpr const char* kKindsSql =

@@ -1,6 +1,7 @@
 // The opt-in comparisons beyond fields, indexes and parameters, on real SQLite databases.
 #include "compare/compareengine.h"
 #include "gtestprinters.h"
+#include "objectcomparerun.h"
 #include "recordingsink.h"
 #include "sqlitetestdatabase.h"
 
@@ -8,7 +9,9 @@
 
 using namespace skm;
 using skm::test::JoinedRows;
+using skm::test::OnlyObjectCheck;
 using skm::test::RecordingSink;
+using skm::test::RunToTheEnd;
 using skm::test::SqliteTestDatabase;
 
 namespace {
@@ -17,23 +20,7 @@ RecordingSink RunSqlite(const QString& schema1, const QString& schema2,
                         const CompareOptions& options) {
     SqliteTestDatabase db1(schema1);
     SqliteTestDatabase db2(schema2);
-    RecordingSink sink;
-    CompareEngine engine({db1.connectionString(), QStringLiteral("DB Eins")},
-                         {db2.connectionString(), QStringLiteral("DB Zwei")}, options, sink);
-    const CompareOutcome outcome = engine.RunCompare();
-    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.notCompared.isEmpty());
-    return sink;
-}
-
-// Tables only, without fields and indexes, plus the one opt-in flag.
-CompareOptions Only(bool CompareOptions::*flag) {
-    CompareOptions options;
-    options.CheckFields = false;
-    options.CheckIndizes = false;
-    options.CheckProcedures = false;
-    options.*flag = true;
-    return options;
+    return RunToTheEnd(db1.connectionString(), db2.connectionString(), options);
 }
 
 // One case: the schema of DB 1 and DB 2 and the rows expected, each without "Fehler|Tabelle|".
@@ -54,7 +41,7 @@ void ExpectRows(const FlagCases& flagCases) {
         SCOPED_TRACE(c.name);
         const RecordingSink sink =
             RunSqlite(QString::fromStdString(c.schema1), QString::fromStdString(c.schema2),
-                      Only(flagCases.flag));
+                      OnlyObjectCheck(flagCases.flag));
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
@@ -271,7 +258,7 @@ TEST(ObjectCompareSqlite, AllObjectsKeepTheRowsOfTheOtherOptionsAndAddTheirOwn) 
 }
 
 TEST(ObjectCompareSqlite, ChecksNeedTheTablesAndDefinitionsTheProcedures) {
-    CompareOptions options = Only(&CompareOptions::CheckChecks);
+    CompareOptions options = OnlyObjectCheck(&CompareOptions::CheckChecks);
     options.CheckTables = false;
     options.CheckDefinitions = true;
     const RecordingSink sink = RunSqlite(QStringLiteral("CREATE TABLE t (c INT CHECK (c > 0));"),

@@ -2,6 +2,7 @@
 // drivers (psqlODBC, SQLite ODBC), which give nullability, defaults and foreign keys only.
 #include "compare/compareengine.h"
 #include "gtestprinters.h"
+#include "objectcomparerun.h"
 #include "odbctestconfig.h"
 #include "pgtestcluster.h"
 #include "recordingsink.h"
@@ -11,36 +12,13 @@
 
 using namespace skm;
 using skm::test::JoinedRows;
+using skm::test::OnlyObjectCheck;
 using skm::test::PgTestDatabase;
 using skm::test::RecordingSink;
+using skm::test::RunToTheEnd;
 using skm::test::SqliteTestDatabase;
 
 namespace {
-
-RecordingSink RunStrings(const QString& connection1, const QString& connection2,
-                         const CompareOptions& options) {
-    RecordingSink sink;
-    CompareEngine engine({connection1, QStringLiteral("PG 1")},
-                         {connection2, QStringLiteral("PG 2")}, options, sink);
-    const CompareOutcome outcome = engine.RunCompare();
-    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
-    EXPECT_TRUE(outcome.notCompared.isEmpty());
-    return sink;
-}
-
-// Nothing but the one flag (with its parent).
-CompareOptions Only(bool CompareOptions::*flag) {
-    CompareOptions options;
-    options.CheckTables = flag != &CompareOptions::CheckSequences &&
-                          flag != &CompareOptions::CheckTypes &&
-                          flag != &CompareOptions::CheckDefinitions;
-    options.CheckFields = false;
-    options.CheckIndizes = false;
-    options.CheckProcedures = flag == &CompareOptions::CheckDefinitions;
-    options.CheckParam = false;
-    options.*flag = true;
-    return options;
-}
 
 struct PgCase {
     const char* name;
@@ -55,7 +33,7 @@ void ExpectRows(bool CompareOptions::*flag, const std::vector<PgCase>& cases) {
         PgTestDatabase db1(QString::fromUtf8(c.schema1));
         PgTestDatabase db2(QString::fromUtf8(c.schema2));
         const RecordingSink sink =
-            RunStrings(db1.connectionString(), db2.connectionString(), Only(flag));
+            RunToTheEnd(db1.connectionString(), db2.connectionString(), OnlyObjectCheck(flag));
         QStringList expected;
         for (const char* row : c.rows)
             expected.append(QStringLiteral("Fehler|") + QString::fromUtf8(row));
@@ -113,6 +91,10 @@ TEST(ObjectComparePg, NullabilityAndDefaults) {
                     "CREATE TABLE t (c text DEFAULT 'x'::text);",
                     "CREATE TABLE t (c text DEFAULT 'x');",
                     {}},
+                   {"generated columns",
+                    "CREATE TABLE t (a int, g int GENERATED ALWAYS AS (a * 2) STORED);",
+                    "CREATE TABLE t (a int, g int GENERATED ALWAYS AS (a * 3) STORED);",
+                    {"Tabelle|t|Feld|g|Vorgabe: (a*2)|Vorgabe: (a*3)"}},
                });
 }
 
@@ -299,7 +281,7 @@ TEST(ObjectComparePg, RoutineDefinitions) {
 // without a catalogue function are left out with a log line and no row.
 TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
     skm::test::InstallOdbcTestConfig();
-    CompareOptions options = Only(&CompareOptions::CheckNullable);
+    CompareOptions options = OnlyObjectCheck(&CompareOptions::CheckNullable);
     options.CheckForeignKeys = true;
     options.CheckChecks = true;
     const char* schema1 = "CREATE TABLE p (id int PRIMARY KEY);"
@@ -310,7 +292,7 @@ TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
 
     PgTestDatabase pg1(QString::fromUtf8(schema1));
     PgTestDatabase pg2(QString::fromUtf8(schema2));
-    const RecordingSink psql = RunStrings(PgOdbcString(pg1), PgOdbcString(pg2), options);
+    const RecordingSink psql = RunToTheEnd(PgOdbcString(pg1), PgOdbcString(pg2), options);
     EXPECT_EQ(JoinedRows(psql.rows),
               (QStringList{
                   "Fehler|Tabelle|t|Feld|c|Null: erlaubt|Null: nicht erlaubt",
@@ -323,7 +305,7 @@ TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
     SqliteTestDatabase lite1(QString::fromUtf8(schema1));
     SqliteTestDatabase lite2(QString::fromUtf8(schema2));
     const RecordingSink sqlite =
-        RunStrings(SqliteOdbcString(lite1), SqliteOdbcString(lite2), options);
+        RunToTheEnd(SqliteOdbcString(lite1), SqliteOdbcString(lite2), options);
     const QStringList sqliteRows = JoinedRows(sqlite.rows);
     ASSERT_EQ(sqliteRows.size(), 3) << sqliteRows.join(u'\n').toStdString();
     EXPECT_EQ(sqliteRows.mid(0, 2), JoinedRows(psql.rows).mid(0, 2));
@@ -335,7 +317,7 @@ TEST(ObjectCompareOdbc, NullabilityAndForeignKeysThroughTheDrivers) {
 // its driver) gives no row: both ways read the same nullability, defaults and foreign keys.
 TEST(ObjectCompareOdbc, DirectAndDriverReadsAgree) {
     skm::test::InstallOdbcTestConfig();
-    CompareOptions options = Only(&CompareOptions::CheckNullable);
+    CompareOptions options = OnlyObjectCheck(&CompareOptions::CheckNullable);
     options.CheckDefaults = true;
     options.CheckForeignKeys = true;
     options.CheckKinds = true;
@@ -345,13 +327,14 @@ TEST(ObjectCompareOdbc, DirectAndDriverReadsAgree) {
         "c timestamptz DEFAULT now(), k2 int, CONSTRAINT fk FOREIGN KEY (a, k2) REFERENCES "
         "p (id, k) ON DELETE CASCADE, CONSTRAINT fk2 FOREIGN KEY (a) REFERENCES p);"
         "CREATE VIEW v AS SELECT a FROM t;");
-    EXPECT_EQ(JoinedRows(RunStrings(pg.connectionString(), PgOdbcString(pg), options).rows),
+    EXPECT_EQ(JoinedRows(RunToTheEnd(pg.connectionString(), PgOdbcString(pg), options).rows),
               QStringList());
     // (The SQLite driver hands out a text default without its quotes; none here.)
     SqliteTestDatabase lite("CREATE TABLE p (id INTEGER PRIMARY KEY, k INT, UNIQUE (id, k));"
                             "CREATE TABLE t (a INT NOT NULL DEFAULT 4, b TEXT, "
                             "c INT REFERENCES p ON UPDATE CASCADE, FOREIGN KEY (a, b) REFERENCES "
                             "p (id, k)); CREATE VIEW v AS SELECT a FROM t;");
-    EXPECT_EQ(JoinedRows(RunStrings(lite.connectionString(), SqliteOdbcString(lite), options).rows),
-              QStringList());
+    EXPECT_EQ(
+        JoinedRows(RunToTheEnd(lite.connectionString(), SqliteOdbcString(lite), options).rows),
+        QStringList());
 }
