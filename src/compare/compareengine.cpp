@@ -1,5 +1,6 @@
 #include "compare/compareengine.h"
 
+#include "compare/bothsides.h"
 #include "compare/comparereporter.h"
 #include "compare/comparestep.h"
 #include "compare/differencerows.h"
@@ -11,6 +12,7 @@
 #include "compare/parametercomparison.h"
 #include "compare/tableobjectcomparison.h"
 #include "schema/connectionstring.h"
+#include "schema/schemabackend.h"
 #include "schema/skmerror.h"
 
 namespace skm {
@@ -89,16 +91,14 @@ bool CompareEngine::OpenConnections(CompareOutcome& outcome) {
     m_connection2.setConnectionString(m_db2.connectionString);
     m_connection1.setReconnect(false);
     m_connection2.setReconnect(false);
-    // Waiting for a server lets pending messages run and ends when the user cancels.
-    const auto keepWaiting = [this] {
-        m_sink.yield();
-        return !m_sink.cancelRequested();
-    };
-    m_connection1.setWaitHook(keepWaiting);
-    m_connection2.setWaitHook(keepWaiting);
+    // Both servers are awaited and both catalogues read at once, before the passes ask for them.
+    CatalogueParts parts;
+    parts.fields = m_options.CheckTables && m_options.CheckFields;
+    parts.indexes = m_options.CheckTables && m_options.CheckIndizes;
+    parts.procedures = m_options.CheckProcedures;
+    parts.parameters = m_options.CheckProcedures && m_options.CheckParam;
     try {
-        m_connection1.open();
-        m_connection2.open();
+        m_connectNotices = OpenBothSides(m_connection1, m_connection2, parts, m_sink);
         return true;
     } catch (const std::exception& e) {
         outcome.status = CompareOutcome::Status::ConnectFailed;
@@ -122,14 +122,14 @@ void CompareEngine::WriteLogHeader(CompareReporter& out) {
     out.log(QString(47, QLatin1Char('-')));
     out.log(indent + EscapeLineBreaks(m_db1.title));
     out.log(indent + EscapeLineBreaks(shown1));
-    for (const QString& notice : m_connection1.takeNotices())
+    for (const QString& notice : m_connectNotices[0])
         out.log(indent + EscapeLineBreaks(notice));
     out.log(QString());
     out.log(QStringLiteral("Verbindung 2:"));
     out.log(QString(47, QLatin1Char('-')));
     out.log(indent + EscapeLineBreaks(m_db2.title));
     out.log(indent + EscapeLineBreaks(shown2));
-    for (const QString& notice : m_connection2.takeNotices())
+    for (const QString& notice : m_connectNotices[1])
         out.log(indent + EscapeLineBreaks(notice));
     out.log(QString(47, QLatin1Char('=')));
     out.log(QStringLiteral("Vergleich starten"));

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace skm {
 
@@ -80,6 +81,8 @@ private:
     CompareSink& m_sink;
     Connection m_connection1;
     Connection m_connection2;
+    // What the servers said while the connections were made, for the log header.
+    std::array<QStringList, 2> m_connectNotices;
     TableObject m_table1;
     TableObject m_table2;
     ProcedureObject m_storedProc1;

@@ -30,12 +30,13 @@ void Connection::open() {
         throw SkmError(QStringLiteral("Fehlende Connection oder ConnectionString"));
     std::unique_ptr<SchemaBackend> backend =
         CreateSchemaBackend(ResolveConnectionString(m_connectionString));
-    backend->setWaitHook(m_waitHook);
+    backend->setCancel(m_cancel);
     backend->open();
     m_backend = std::move(backend);
 }
 
 void Connection::close() {
+    m_lostMessage.clear();
     // Closing a table unregisters it, so work on a copy of the list.
     const std::vector<TableObject*> tables = m_openTables;
     for (TableObject* table : tables)
@@ -64,6 +65,15 @@ QStringList Connection::takeNotices() {
     return m_backend ? m_backend->takeNotices() : QStringList();
 }
 
+void Connection::preload(const CatalogueParts& parts) {
+    try {
+        backend().preload(parts);
+    } catch (const ConnectionLostError& e) {
+        m_lostMessage = e.message();
+        throw;
+    }
+}
+
 QStringList Connection::listProcedureNames() {
     return backend().procedures();
 }
@@ -72,7 +82,9 @@ SchemaBackend& Connection::backend() {
     if (!isOpen()) {
         if (m_backend && !m_reconnect)
             throw ConnectionLostError(
-                QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen."));
+                m_lostMessage.isEmpty()
+                    ? QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen.")
+                    : m_lostMessage);
         m_backend.reset();
         open();
     }

@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace skm {
 
+class ReadCancel;
 class SchemaBackend;
 class TableObject;
+struct CatalogueParts;
 
 // A database connection held by its connection string. Opened for one task and closed again.
 // Not thread-safe: one thread at a time (a compare may run on a worker thread that owns it).
@@ -47,8 +48,12 @@ public:
     // second session without saying so.
     void setReconnect(bool allowed) { m_reconnect = allowed; }
 
-    // Called now and then while open() waits for a server; answers false to give up waiting.
-    void setWaitHook(std::function<bool()> hook) { m_waitHook = std::move(hook); }
+    // Reads in bulk what a compare will ask for (see SchemaBackend::preload); opens the
+    // connection first when it is closed.
+    void preload(const CatalogueParts& parts);
+
+    // Given to the backend when the connection opens: ends a wait for the server, stops a preload.
+    void setCancel(std::shared_ptr<ReadCancel> cancel) { m_cancel = std::move(cancel); }
 
 private:
     friend class TableObject;
@@ -60,7 +65,10 @@ private:
     std::unique_ptr<SchemaBackend> m_backend;
     std::vector<TableObject*> m_openTables;
     bool m_reconnect = true;
-    std::function<bool()> m_waitHook;
+    std::shared_ptr<ReadCancel> m_cancel;
+    // The server's message when the connection broke during a preload, which swallows it: the
+    // next use fails with it.
+    QString m_lostMessage;
 };
 
 } // namespace skm

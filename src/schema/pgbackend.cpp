@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <libpq-fe.h>
+#include <memory>
 #include <poll.h>
 #include <utility>
 
@@ -137,7 +138,6 @@ int DirectionOfMode(char mode) {
 }
 
 constexpr int kDefaultConnectTimeoutSeconds = 15;
-constexpr int kWaitSliceMilliseconds = 100;
 
 // A port as the connection string gives it: a number from 1 to 65535.
 QByteArray CheckedPort(const QString& port) {
@@ -278,8 +278,9 @@ void PgBackend::switchOffJit() {
     }
 }
 
-// Drives the non-blocking connect in slices, so that the owner's hook runs while the server is
-// awaited and a server that accepts the connection but never answers ends in a timeout.
+// Drives the non-blocking connect, waiting for the socket and the owner's cancel together, so
+// that a cancel ends the wait at once and a server that accepts the connection but never
+// answers ends in the timeout.
 void PgBackend::waitForConnection(int timeoutSeconds, const QString& host) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -289,10 +290,19 @@ void PgBackend::waitForConnection(int timeoutSeconds, const QString& host) {
             throw SkmError(ServerText(PQerrorMessage(m_connection)).trimmed());
         if (state == PGRES_POLLING_OK)
             return;
-        pollfd socket{PQsocket(m_connection),
-                      static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const int ready = ::poll(&socket, 1, kWaitSliceMilliseconds);
-        if (ready > 0 || socket.fd < 0) {
+        if (cancelRequested())
+            throw SkmError(QStringLiteral("Verbindungsaufbau abgebrochen."));
+        std::array<pollfd, 2> waits{
+            pollfd{PQsocket(m_connection),
+                   static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+            pollfd{cancel() ? cancel()->descriptor() : -1, POLLIN, 0}};
+        int waitMilliseconds = -1;
+        if (timeoutSeconds > 0)
+            waitMilliseconds = static_cast<int>(std::max<qint64>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                       .count()));
+        const int ready = ::poll(waits.data(), waits.size(), waitMilliseconds);
+        if (waits[0].revents != 0 || waits[0].fd < 0) {
             state = PQconnectPoll(m_connection);
             continue;
         }
@@ -305,8 +315,6 @@ void PgBackend::waitForConnection(int timeoutSeconds, const QString& host) {
                                     timeoutSeconds == 1
                                         ? QStringLiteral("einer Sekunde")
                                         : QStringLiteral("%1 Sekunden").arg(timeoutSeconds)));
-        if (!keepWaiting())
-            throw SkmError(QStringLiteral("Verbindungsaufbau abgebrochen."));
     }
 }
 
@@ -328,6 +336,68 @@ void PgBackend::close() {
     m_routineNames.clear();
     m_routinesByName.clear();
     m_parametersByOid.clear();
+}
+
+// Reads what a compare will ask for, each kind in one query; a kind that fails is left to the
+// reads that ask for it. A cancel stops the running query on the server.
+void PgBackend::preload(const CatalogueParts& parts) {
+    const std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> serverCancel(PQgetCancel(m_connection),
+                                                                          &PQfreeCancel);
+    const ReadInterruptScope interruptible(cancel(), [request = serverCancel.get()] {
+        char message[256];
+        if (request)
+            PQcancel(request, message, sizeof message);
+    });
+    const auto attempt = [this](auto read) {
+        if (cancelRequested())
+            return;
+        try {
+            read();
+        } catch (const ConnectionLostError&) {
+            throw; // nothing more can be read; the next use fails with the server's message
+        } catch (const SkmError&) {
+        }
+    };
+    attempt([this] { loadRelationList(); });
+    if (parts.fields || parts.parameters)
+        attempt([this] { loadDomains(); });
+    if (parts.fields && m_domainsRead && !m_columns.loaded)
+        attempt([this] {
+            loadAllColumns();
+            m_columns.loaded = true;
+        });
+    if (parts.indexes && !m_indexRows.loaded)
+        attempt([this] {
+            loadAllIndexRows();
+            m_indexRows.loaded = true;
+        });
+    if (parts.procedures || parts.parameters)
+        attempt([this] { loadRoutines(); });
+    if (parts.parameters && m_domainsRead && !m_parametersLoaded)
+        attempt([this] {
+            PgQuery all(m_connection, AllArgumentsSql());
+            m_parametersByOid.clear();
+            readParameters(all);
+            m_parametersLoaded = true;
+        });
+}
+
+void PgBackend::requireLiveConnection() {
+    // Whatever the server sent meanwhile is taken in; a session it ended shows as broken.
+    const qsizetype noticesBefore = m_notices.size();
+    for (int round = 0; round < 8 && PQstatus(m_connection) == CONNECTION_OK; ++round) {
+        pollfd socket{PQsocket(m_connection), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0 || !PQconsumeInput(m_connection))
+            break;
+        PQisBusy(m_connection); // parses what came in: a server's error becomes a notice
+    }
+    if (PQstatus(m_connection) != CONNECTION_BAD)
+        return;
+    // The server's last words (a FATAL message) arrive as a notice when no query runs.
+    QStringList message = m_notices.mid(noticesBefore);
+    m_notices.resize(noticesBefore);
+    message.append(ServerText(PQerrorMessage(m_connection)).trimmed());
+    throw ConnectionLostError(message.join(u'\n'));
 }
 
 bool PgBackend::isOpen() const {
@@ -375,8 +445,10 @@ std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table
         rows.loaded = true;
     }
     const unsigned oid = findRelationOid(table);
-    if (rows.loaded)
+    if (rows.loaded) {
+        requireLiveConnection();
         return rows.byOid.value(oid);
+    }
     return (this->*readOne)(oid);
 }
 
@@ -584,6 +656,8 @@ std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) 
         readParameters(one);
     }
 
+    if (m_parametersLoaded)
+        requireLiveConnection();
     std::vector<CatalogueParameter> result;
     if (routine.hasResult) {
         const AdoTypeInfo type = resolveType(routine.resultType, -1);

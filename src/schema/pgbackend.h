@@ -39,6 +39,7 @@ public:
     // Read in pgobjects.cpp.
     ObjectCatalogue objects(const ObjectKinds& wanted) override;
     QStringList takeNotices() override;
+    void preload(const CatalogueParts& parts) override;
 
     // True once every relation's columns were read in one query on this opening (the index rows
     // of every relation follow when the indexes of a second relation are asked for).
@@ -71,6 +72,8 @@ private:
     };
 
     void switchOffJit();
+    // Rows served from memory still notice a session the server has ended meanwhile.
+    void requireLiveConnection();
     std::vector<CatalogueColumn> readColumnsOf(unsigned oid);
     std::vector<CatalogueIndexRow> readIndexRowsOf(unsigned oid);
     template <typename Row>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "schema/objectcatalogue.h"
+#include "schema/readcancel.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +53,14 @@ struct CatalogueParameter {
     QString typeName; // as for a column
 };
 
+// What a compare will ask of a catalogue, read in bulk before its passes start.
+struct CatalogueParts {
+    bool fields = false;
+    bool indexes = false;
+    bool procedures = false;
+    bool parameters = false;
+};
+
 // One backend per connection. Not thread-safe; used by one thread at a time. Every failure is
 // an SkmError carrying the server's or driver's own message. Backends read the catalogue only.
 class SchemaBackend {
@@ -76,22 +84,26 @@ public:
     // database. A kind the backend cannot read is left out of `available`. By default only the
     // kind of each table object is given, from the table list.
     virtual ObjectCatalogue objects(const ObjectKinds& wanted);
+    // Reads in bulk what `parts` names, so that the calls above are answered from memory. Only a
+    // head start: a part that cannot be read is left to those calls, which read it (and fail)
+    // as they would without it. Stops early when the read is cancelled.
+    virtual void preload(const CatalogueParts& /*parts*/) {}
 
     // Remarks for the compare log that the backend collected since the last call (how the
     // database had to be opened, messages of the server), in German or as the server words them.
     virtual QStringList takeNotices() { return {}; }
 
-    // Called now and then, on the backend's thread, while open() waits for a server; answers
-    // false to give up the wait (the user cancelled). Without a hook the wait runs until the
-    // connect timeout.
-    using WaitHook = std::function<bool()>;
-    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+    // A cancel that another thread may give while open() waits for a server (the wait ends with
+    // "Verbindungsaufbau abgebrochen.") or while preload() reads. Without one, a wait runs until
+    // the connect timeout.
+    void setCancel(std::shared_ptr<ReadCancel> cancel) { m_cancel = std::move(cancel); }
 
 protected:
-    bool keepWaiting() const { return !m_waitHook || m_waitHook(); }
+    ReadCancel* cancel() const { return m_cancel.get(); }
+    bool cancelRequested() const { return m_cancel && m_cancel->requested(); }
 
 private:
-    WaitHook m_waitHook;
+    std::shared_ptr<ReadCancel> m_cancel;
 };
 
 // Picks the backend by the Provider= entry of the connection string; fails with

@@ -200,6 +200,11 @@ WalFiles WalFilesOf(const QString& path) {
 // file, and sees only what the database file itself holds. Null with `failure` set when either
 // fails.
 sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
+    // Memory statistics are kept under one lock for the whole process, which would make two
+    // catalogue reads on two threads wait for each other; they are of no use here. The switch
+    // only takes before the library's first use.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     // The file is named by its bytes: a name that is no UTF-8 still opens.
     QByteArray name = LocalPathBytes(path);
     int flags = SQLITE_OPEN_READONLY;
@@ -331,6 +336,15 @@ const SqliteBackend::TableSnapshot& SqliteBackend::snapshot(const QString& table
     m_single = loadOneTable(table);
     m_singleName = table;
     return m_single;
+}
+
+// The bulk read of every table's columns and index rows, as the second table read would start
+// it; a cancel interrupts it, and a read that fails is left to the table reads.
+void SqliteBackend::preload(const CatalogueParts& parts) {
+    if (!(parts.fields || parts.indexes) || m_bulkLoaded || cancelRequested())
+        return;
+    const ReadInterruptScope interruptible(cancel(), [db = m_db] { sqlite3_interrupt(db); });
+    m_bulkLoaded = loadAllTables();
 }
 
 bool SqliteBackend::loadAllTables() {

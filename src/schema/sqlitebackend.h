@@ -33,6 +33,7 @@ public:
     // Read in sqliteobjects.cpp.
     ObjectCatalogue objects(const ObjectKinds& wanted) override;
     QStringList takeNotices() override;
+    void preload(const CatalogueParts& parts) override;
 
     // True once the columns and index rows of all tables were read in bulk on this opening.
     bool catalogueLoaded() const { return m_bulkLoaded; }

@@ -3,75 +3,17 @@
 // passwords that hold a ";".
 #include "cliprocess.h"
 #include "gtestprinters.h"
+#include "pgsessions.h"
 #include "pgtestcluster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace skm::test {
 namespace {
-
-// A TCP port on 127.0.0.1 whose connections the kernel accepts and nobody ever answers.
-class BlackHoleServer {
-public:
-    BlackHoleServer() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(m_fd, 16) == 0 &&
-            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~BlackHoleServer() { ::close(m_fd); }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
-
-// A superuser session of its own on a test database, for what must happen during a run.
-class AdminSession {
-public:
-    explicit AdminSession(const QString& database) {
-        const PgClusterInfo cluster = ReadPgCluster();
-        const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                    .arg(cluster.host)
-                                    .arg(cluster.port)
-                                    .arg(cluster.user, database)
-                                    .toUtf8();
-        m_connection = PQconnectdb(info.constData());
-        EXPECT_EQ(PQstatus(m_connection), CONNECTION_OK) << PQerrorMessage(m_connection);
-    }
-    ~AdminSession() { PQfinish(m_connection); }
-
-    // The first column of the first row, or an empty text.
-    QString run(const char* sql) {
-        PGresult* result = PQexec(m_connection, sql);
-        const ExecStatusType status = PQresultStatus(result);
-        EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-            << sql << ": " << PQresultErrorMessage(result);
-        const QString value = status == PGRES_TUPLES_OK && PQntuples(result) > 0
-                                  ? QString::fromUtf8(PQgetvalue(result, 0, 0))
-                                  : QString();
-        PQclear(result);
-        return value;
-    }
-
-private:
-    PGconn* m_connection = nullptr;
-};
 
 TEST(CliPgFaults, ServerThatNeverAnswersEndsInTheConnectTimeout) {
     const BlackHoleServer server;

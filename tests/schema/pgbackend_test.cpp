@@ -186,6 +186,14 @@ TEST(PgBackend, BrowsingOneTableReadsOnlyThatTable) {
     skm::test::ExpectOneTableReadsOnlyThatTable<PgBackend>(db.connectionString(), "a", "b");
 }
 
+TEST(PgBackend, PreloadReadsTheWholeCatalogueBeforeTheFirstTable) {
+    PgTestDatabase db(R"(
+        CREATE TABLE a (id INTEGER PRIMARY KEY, n VARCHAR(20) UNIQUE);
+        CREATE TABLE b (x TEXT);
+    )");
+    skm::test::ExpectPreloadReadsEverythingAtOnce<PgBackend>(db.connectionString(), "a");
+}
+
 TEST(PgBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {
     PgTestDatabase db(R"(
         CREATE TABLE one (id integer PRIMARY KEY, a varchar(5), b numeric(9,3) UNIQUE);

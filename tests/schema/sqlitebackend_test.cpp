@@ -203,6 +203,14 @@ TEST(SqliteBackend, BrowsingOneTableReadsOnlyThatTable) {
     skm::test::ExpectOneTableReadsOnlyThatTable<SqliteBackend>(db.connectionString(), "a", "b");
 }
 
+TEST(SqliteBackend, PreloadReadsTheWholeCatalogueBeforeTheFirstTable) {
+    SqliteTestDatabase db(R"(
+        CREATE TABLE a (id INTEGER PRIMARY KEY, n VARCHAR(20) UNIQUE);
+        CREATE TABLE b (x TEXT);
+    )");
+    skm::test::ExpectPreloadReadsEverythingAtOnce<SqliteBackend>(db.connectionString(), "a");
+}
+
 TEST(SqliteBackend, BulkReadsGiveTheSameRecordsAsSingleReads) {
     SqliteTestDatabase db(R"(
         CREATE TABLE one (id INTEGER PRIMARY KEY, a VARCHAR(5), b NUMERIC(9,3) UNIQUE);

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "schema/connection.h"
+#include "schema/readcancel.h"
+#include "schema/schemabackend.h"
 #include "schema/tableobject.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,33 @@ void ExpectOneTableReadsOnlyThatTable(const QString& connectionString, const QSt
     EXPECT_FALSE(browsed.fields().isEmpty());
     browsed.open(connection, other);
     EXPECT_TRUE(backend->catalogueLoaded());
+}
+
+// A preload of fields and indexes reads the whole catalogue before any table is opened, and the
+// tables then read as they would without it. A preload whose cancel was given beforehand reads
+// nothing, and the tables still read (each by itself). Backend reports catalogueLoaded().
+template <class Backend>
+void ExpectPreloadReadsEverythingAtOnce(const QString& connectionString, const QString& table) {
+    CatalogueParts parts;
+    parts.fields = true;
+    parts.indexes = true;
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "not cancelled");
+        auto cancel = std::make_shared<ReadCancel>();
+        Connection connection(connectionString);
+        connection.setCancel(cancel);
+        connection.open();
+        if (cancelled)
+            cancel->cancel();
+        connection.preload(parts);
+        const auto* backend = dynamic_cast<const Backend*>(&connection.backend());
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->catalogueLoaded(), !cancelled);
+        TableObject opened;
+        opened.open(connection, table);
+        EXPECT_FALSE(opened.fields().isEmpty());
+        EXPECT_FALSE(opened.indexNames().isEmpty());
+    }
 }
 
 } // namespace skm::test

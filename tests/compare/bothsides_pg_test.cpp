@@ -1,0 +1,158 @@
+// Both catalogues of a compare are read at once, each on a thread of its own, while the
+// engine's thread keeps the sink: a side that waits for its server holds up neither the other
+// side nor the owner's cancel.
+#include "compare/compareengine.h"
+#include "pgsessions.h"
+#include "pgtestcluster.h"
+#include "recordingsink.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace skm;
+using skm::test::AdminSession;
+using skm::test::PgTestDatabase;
+using skm::test::RecordingSink;
+
+namespace {
+
+// A recording sink whose cancel request another thread may give.
+class CancellableSink : public RecordingSink {
+public:
+    std::atomic<bool> cancelFromOutside{false};
+    bool cancelRequested() const override {
+        return cancelFromOutside.load() || RecordingSink::cancelRequested();
+    }
+};
+
+const char* const kSchema = "CREATE TABLE t (id integer PRIMARY KEY, name varchar(20));"
+                            "CREATE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS "
+                            "'SELECT a';";
+
+// Polls `sql` on the observer until it answers `expected` (at most a minute).
+bool Await(AdminSession& observer, const QString& sql, const QString& expected) {
+    const QByteArray text = sql.toUtf8();
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (observer.run(text.constData()) == expected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+QString WaitsForLock(const QString& database, const char* condition = "") {
+    return QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                          "'skemora' AND datname = '%1' AND wait_event_type = 'Lock'")
+               .arg(database) +
+           QString::fromLatin1(condition);
+}
+
+// A compare of two equal databases started on a thread of its own while DB 2's pg_depend is
+// locked, so that DB 2's bulk read of the columns waits until finish() gives the lock up.
+class RunWithSide2Locked {
+public:
+    RunWithSide2Locked()
+        : db1(QString::fromLatin1(kSchema)), db2(QString::fromLatin1(kSchema)), locker(db2.name()),
+          observer(QStringLiteral("postgres")) {
+        locker.run("BEGIN");
+        locker.run("LOCK TABLE pg_catalog.pg_depend IN ACCESS EXCLUSIVE MODE");
+        m_run = std::thread([this] {
+            CompareEngine engine({db1.connectionString(), QStringLiteral("PG 1")},
+                                 {db2.connectionString(), QStringLiteral("PG 2")}, CompareOptions(),
+                                 sink);
+            outcome = engine.RunCompare();
+        });
+    }
+    ~RunWithSide2Locked() { finish(); }
+
+    void finish() {
+        if (!m_run.joinable())
+            return;
+        locker.run("COMMIT");
+        m_run.join();
+    }
+
+    const PgTestDatabase db1;
+    const PgTestDatabase db2;
+    AdminSession locker;
+    AdminSession observer;
+    CancellableSink sink;
+    CompareOutcome outcome;
+
+private:
+    std::thread m_run;
+};
+
+} // namespace
+
+TEST(BothSidesPg, OneSideIsReadWhileTheOtherWaitsForALock) {
+    RunWithSide2Locked run;
+    const bool side2Waits = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1"));
+    // Meanwhile side 1 has read its whole catalogue: its last query is the bulk read of every
+    // routine's arguments, which the passes would only start at the second procedure.
+    const bool side1Read = Await(
+        run.observer,
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'skemora' "
+                       "AND datname = '%1' AND state = 'idle' AND query LIKE '%proallargtypes%' "
+                       "AND query NOT LIKE '%$1%'")
+            .arg(run.db1.name()),
+        QStringLiteral("1"));
+    const bool side2StillWaits =
+        run.observer.run(WaitsForLock(run.db2.name()).toUtf8().constData()) == u"1";
+    run.finish();
+
+    EXPECT_TRUE(side2Waits);
+    EXPECT_TRUE(side1Read);
+    EXPECT_TRUE(side2StillWaits);
+    EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Finished)
+        << run.outcome.message.toStdString();
+    EXPECT_TRUE(run.sink.rows.empty());
+    EXPECT_TRUE(run.sink.allLinesStamped());
+}
+
+TEST(BothSidesPg, CancelStopsAReadThatWaitsAndTheRunEndsAtItsFirstStep) {
+    RunWithSide2Locked run;
+    const bool waited = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1"));
+    run.sink.cancelFromOutside = true;
+    // The cancel reaches the server while the lock is still held: the waiting bulk read ends
+    // (the passes may then wait for the one table they read, until the lock is given up).
+    const bool stopped =
+        Await(run.observer, WaitsForLock(run.db2.name(), " AND query NOT LIKE '%$1%'"),
+              QStringLiteral("0"));
+    run.finish();
+
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Cancelled)
+        << run.outcome.message.toStdString();
+    EXPECT_EQ(run.outcome.message, CompareEngine::CancelledMessage());
+    const QStringList& events = run.sink.events;
+    EXPECT_EQ(events.mid(events.size() - 4),
+              (QStringList{QStringLiteral("error Vergleich durch Benutzer abgebrochen."),
+                           QStringLiteral("log Vergleich beenden"),
+                           QStringLiteral("progress hidden"), QStringLiteral("running 0")}));
+}
+
+TEST(BothSidesPg, CancelEndsAConnectThatWaitsForItsServer) {
+    const PgTestDatabase db1(QString::fromLatin1(kSchema));
+    const skm::test::BlackHoleServer server;
+    ASSERT_GT(server.port(), 0);
+    // Without the cancel the run would wait a minute and end in the timeout.
+    const QString silent =
+        QStringLiteral("Provider=PostgreSQL;Data Source=127.0.0.1:%1;Initial Catalog=x;"
+                       "User ID=postgres;Connect Timeout=60")
+            .arg(server.port());
+    CancellableSink sink;
+    sink.cancelFromOutside = true;
+    CompareEngine engine({db1.connectionString(), QStringLiteral("PG 1")},
+                         {silent, QStringLiteral("Stumm")}, CompareOptions(), sink);
+    const CompareOutcome outcome = engine.RunCompare();
+
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::ConnectFailed);
+    EXPECT_EQ(outcome.message, QStringLiteral("Verbindungsaufbau abgebrochen."));
+    EXPECT_TRUE(outcome.cancelRequested);
+    EXPECT_EQ(sink.events.filter(QStringLiteral("error ")),
+              QStringList{QStringLiteral("error Verbindungsaufbau abgebrochen.")});
+}
