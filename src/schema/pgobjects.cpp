@@ -128,10 +128,10 @@ TableKind KindOf(char relkind) {
 
 // The relations a name stands for: the first of each name in list order, by its oid.
 struct Relations {
-    QHash<QString, QString> nameByOid;
-    QHash<QString, char> kindByOid;
+    QHash<unsigned, QString> nameByOid;
+    QHash<unsigned, char> kindByOid;
 
-    TableObjects* objectsOf(ObjectCatalogue& catalogue, const QString& oid) const {
+    TableObjects* objectsOf(ObjectCatalogue& catalogue, unsigned oid) const {
         const auto found = nameByOid.constFind(oid);
         return found == nameByOid.constEnd() ? nullptr : &catalogue.tables[*found];
     }
@@ -146,17 +146,17 @@ Relations ReadRelations(PGconn* connection) {
         if (names.contains(name))
             continue;
         names.insert(name);
-        relations.nameByOid.insert(query.text(row, 0), name);
-        relations.kindByOid.insert(query.text(row, 0), query.raw(row, 2)[0]);
+        relations.nameByOid.insert(query.oid(row, 0), name);
+        relations.kindByOid.insert(query.oid(row, 0), query.raw(row, 2)[0]);
     }
     return relations;
 }
 
 void ReadColumnRules(PGconn* connection, const Relations& relations, ObjectCatalogue& catalogue) {
     PgQuery query(connection, kColumnRulesSql);
-    QHash<QString, std::vector<std::pair<int, ColumnRule>>> numberedByOid;
+    QHash<unsigned, std::vector<std::pair<int, ColumnRule>>> numberedByOid;
     for (int row = 0; row < query.rows(); ++row) {
-        const QString oid = query.text(row, 0);
+        const unsigned oid = query.oid(row, 0);
         if (!relations.nameByOid.contains(oid))
             continue;
         ColumnRule rule;
@@ -178,7 +178,7 @@ void ReadColumnRules(PGconn* connection, const Relations& relations, ObjectCatal
 void ReadForeignKeys(PGconn* connection, const Relations& relations, ObjectCatalogue& catalogue) {
     PgQuery query(connection, kForeignKeysSql);
     for (int row = 0; row < query.rows(); ++row) {
-        TableObjects* table = relations.objectsOf(catalogue, query.text(row, 0));
+        TableObjects* table = relations.objectsOf(catalogue, query.oid(row, 0));
         if (!table)
             continue;
         ForeignKeyDescription key;
@@ -195,14 +195,14 @@ void ReadForeignKeys(PGconn* connection, const Relations& relations, ObjectCatal
 void ReadChecks(PGconn* connection, const Relations& relations, ObjectCatalogue& catalogue) {
     PgQuery query(connection, kChecksSql);
     for (int row = 0; row < query.rows(); ++row)
-        if (TableObjects* table = relations.objectsOf(catalogue, query.text(row, 0)))
+        if (TableObjects* table = relations.objectsOf(catalogue, query.oid(row, 0)))
             table->Checks.append({query.text(row, 1), query.text(row, 2)});
 }
 
 void ReadTriggers(PGconn* connection, const Relations& relations, ObjectCatalogue& catalogue) {
     PgQuery query(connection, kTriggersSql);
     for (int row = 0; row < query.rows(); ++row)
-        if (TableObjects* table = relations.objectsOf(catalogue, query.text(row, 0)))
+        if (TableObjects* table = relations.objectsOf(catalogue, query.oid(row, 0)))
             table->Triggers.append(
                 {query.text(row, 1), query.text(row, 2), query.text(row, 3), query.text(row, 4)});
 }
