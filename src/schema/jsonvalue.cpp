@@ -78,6 +78,16 @@ char16_t EscapedUnit(const char* at) {
     }
 }
 
+// Appends UTF-8 text as Qt's reader takes it inside a string with escapes: a byte order mark is
+// a character like any other there, while the UTF-8 conversion would drop one at the start.
+void AppendKeepingMarks(QString& text, QByteArrayView utf8) {
+    while (utf8.startsWith("\xEF\xBB\xBF")) {
+        text += QChar(0xFEFF);
+        utf8 = utf8.sliced(3);
+    }
+    text += QString::fromUtf8(utf8);
+}
+
 } // namespace
 
 JsonValue JsonValue::root(QByteArrayView text, const JsonContainerEnds* ends) {
@@ -132,12 +142,12 @@ QString JsonValue::toString() const {
             ++at;
             continue;
         }
-        text += QString::fromUtf8(run, at - run);
+        AppendKeepingMarks(text, QByteArrayView(run, at - run));
         text += QChar(EscapedUnit(at));
         at += at[1] == 'u' ? 6 : 2;
         run = at;
     }
-    text += QString::fromUtf8(run, end - run);
+    AppendKeepingMarks(text, QByteArrayView(run, end - run));
     return text;
 }
 

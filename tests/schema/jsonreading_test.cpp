@@ -39,6 +39,12 @@ const SyntaxCase kSyntaxCases[] = {
      SyntaxCase::Valid},
     {"lenient_escape", R"(["\q"])", SyntaxCase::Valid},
     {"utf8", "[\"\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x98\x80\"]", SyntaxCase::Valid},
+    {"byte_order_mark_inside",
+     "{\"\xEF\xBB\xBF"
+     "a\": \"\xEF\xBB\xBF"
+     "b\", \"c\": [\"\xEF\xBB\xBF\"], \"\\ufeffd\": 1, \"e\": \"\\n\xEF\xBB\xBF\xEF\xBB\xBF"
+     "f\"}",
+     SyntaxCase::Valid},
     {"raw_control_character", "[\"a\tb\x01\"]", SyntaxCase::Valid},
     {"duplicate_keys", R"({"a": 1, "a": 2})", SyntaxCase::Valid},
     {"deepest_nesting", Nested(kJsonNestingLimit), SyntaxCase::Valid},
@@ -102,9 +108,11 @@ void ExpectSameValue(const JsonValue& ours, const QJsonValue& qt, const std::str
         ASSERT_TRUE(ours.isObject());
         const JsonObject object(ours);
         const QJsonObject qtObject = qt.toObject();
-        for (auto it = qtObject.begin(); it != qtObject.end(); ++it)
-            ExpectSameValue(object.value(it.key().toStdString()), it.value(),
-                            where + "." + it.key().toStdString());
+        // Looked up by key as a reader does (Qt shows a key that opens with a byte order mark
+        // without it, but does not find it by that name).
+        for (const QString& key : qtObject.keys())
+            ExpectSameValue(object.value(key.toStdString()), qtObject.value(key),
+                            where + "." + key.toStdString());
         EXPECT_TRUE(object.value("no such key").isUndefined());
         break;
     }
