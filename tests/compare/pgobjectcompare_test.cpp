@@ -8,6 +8,7 @@
 #include "recordingsink.h"
 #include "sqlitetestdatabase.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace skm;
@@ -281,6 +282,46 @@ TEST(ObjectComparePg, RoutineDefinitions) {
               "5;PERFORM 6;PERFORM 7;PERFORM 8;P…|Definition: …PERFORM 4;RAISE NOTICE "
               "'new';PERFORM 5;PERFORM 6;PERFORM 7;PERFORM 8;P…"}},
         });
+}
+
+// A kind whose read fails on one side (here: a user who may not read pg_trigger) is logged,
+// makes the compare incomplete, and leaves the other kinds compared.
+TEST(ObjectComparePg, AKindThatCannotBeReadIsNamedAndTheOthersAreCompared) {
+    const char* schema = "CREATE TABLE t (c int %1, CHECK (c > %2));";
+    PgTestDatabase db1(QString::fromUtf8(schema).arg(QString(), QStringLiteral("0")));
+    PgTestDatabase db2(
+        QString::fromUtf8(schema).arg(QStringLiteral("NOT NULL"), QStringLiteral("1")));
+    const QString role = QStringLiteral("skm_") + db2.name();
+    db2.run(QStringLiteral("CREATE ROLE %1 LOGIN; REVOKE SELECT ON pg_catalog.pg_trigger FROM "
+                           "PUBLIC;")
+                .arg(role));
+    CompareOptions options = OnlyObjectCheck(&CompareOptions::CheckNullable);
+    options.CheckChecks = true;
+    options.CheckTriggers = true;
+    RecordingSink sink;
+    QString limited = db2.connectionString();
+    limited.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                    QStringLiteral("User ID=") + role);
+    CompareEngine engine({db1.connectionString(), QStringLiteral("DB 1")},
+                         {limited, QStringLiteral("DB 2")}, options, sink);
+    const CompareOutcome outcome = engine.RunCompare();
+    db2.run(
+        QStringLiteral("GRANT SELECT ON pg_catalog.pg_trigger TO PUBLIC; DROP ROLE %1;").arg(role));
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    EXPECT_EQ(JoinedRows(sink.rows),
+              (QStringList{"Fehler|Tabelle|t|Feld|c|Null: erlaubt|Null: nicht erlaubt",
+                           "Fehler|Tabelle|t|Prüfung|t_c_check|Ausdruck: c>0|Ausdruck: c>1"}));
+    ASSERT_EQ(outcome.notCompared.size(), 1);
+    EXPECT_EQ(outcome.notCompared[0].objectKind, QStringLiteral("Trigger"));
+    EXPECT_EQ(outcome.notCompared[0].name, QStringLiteral("Verbindung 2"));
+    EXPECT_TRUE(outcome.notCompared[0].message.contains(QStringLiteral("pg_trigger")))
+        << outcome.notCompared[0].message.toStdString();
+    EXPECT_EQ(sink.messages()
+                  .filter(QStringLiteral("Fehler beim Lesen der Trigger von "
+                                         "\"Verbindung 2\" in "))
+                  .size(),
+              1);
+    EXPECT_FALSE(sink.messages().join(u'\n').contains(QStringLiteral("Vergleiche Trigger")));
 }
 
 // psqlODBC and the SQLite ODBC driver give nullability, defaults and foreign keys; the kinds
