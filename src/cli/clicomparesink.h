@@ -19,6 +19,7 @@ public:
         : m_progress(progress), m_keepLog(keepLog) {}
 
     void addResultRow(const ResultRow& row) override { m_rows.append(row); }
+    bool keepsLogLines() const override { return m_keepLog; }
     void addLogLine(const QString& line) override;
     void setProgressMaximum(Bar bar, int maximum) override;
     void setProgressPosition(Bar bar, int position) override;

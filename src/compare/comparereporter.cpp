@@ -6,7 +6,7 @@
 namespace skm {
 
 CompareReporter::CompareReporter(CompareSink& sink, QString caption)
-    : m_sink(sink), m_caption(std::move(caption)) {}
+    : m_sink(sink), m_keepsLog(sink.keepsLogLines()), m_caption(std::move(caption)) {}
 
 void CompareReporter::addRow(const ResultRow& row) {
     ResultRow shown = row;

@@ -26,8 +26,11 @@ public:
     // Names may carry bytes that are no UTF-8 (a SQL_ASCII database, a Latin-1 file name):
     // rows and log lines show them escaped (see localpath.h).
     void log(const QString& message) {
-        m_sink.addLogLine(m_formatter.format(DisplayText(message)));
+        if (m_keepsLog)
+            m_sink.addLogLine(m_formatter.format(DisplayText(message)));
     }
+    // Whether log lines reach the sink at all; a line made of parts is only built when they do.
+    bool keepsLog() const { return m_keepsLog; }
     void addRow(const ResultRow& row);
     void yield() { m_sink.yield(); }
     // Sets the bar's maximum and its position to 0.
@@ -51,6 +54,7 @@ public:
 
 private:
     CompareSink& m_sink;
+    bool m_keepsLog;
     QString m_caption;
     LogLineFormatter m_formatter;
     QList<NotComparedObject> m_notCompared;

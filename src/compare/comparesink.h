@@ -37,6 +37,8 @@ public:
         for (const ResultRow& row : rows)
             addResultRow(row);
     }
+    // False when the owner drops every log line: the run then does not build them.
+    virtual bool keepsLogLines() const { return true; }
     // A finished log line: the time stamp of the moment it was written ("dd.mm.yyyy hh:nn:ss : ")
     // followed by the message. Store it as it is (CompareLog::AddFormattedLine).
     virtual void addLogLine(const QString& line) = 0;

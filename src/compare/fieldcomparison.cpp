@@ -33,8 +33,9 @@ void CompareFields(CompareReporter& out, TableObject& table1, TableObject& table
     const NameIndex namesB(NamesOf(fieldsB));
     out.resetBar(CompareSink::Bar::Entries, fieldsA.size());
     for (const FieldDescription& f : fieldsA) {
-        out.log(QStringLiteral("Vergleiche Feld ") + EscapeLineBreaks(f.Name) +
-                QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
+        if (out.keepsLog())
+            out.log(QStringLiteral("Vergleiche Feld ") + EscapeLineBreaks(f.Name) +
+                    QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
         out.yield();
         const qsizetype found = namesB.indexOf(f.Name);
         if (found < 0)

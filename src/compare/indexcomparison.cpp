@@ -52,8 +52,9 @@ void CompareIndexes(CompareReporter& out, TableObject& table1, TableObject& tabl
     out.resetBar(CompareSink::Bar::Entries, namesA.size());
     for (const QString& index : namesA) {
         out.yield();
-        out.log(QStringLiteral("Vergleich Index ") + EscapeLineBreaks(index) +
-                QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
+        if (out.keepsLog())
+            out.log(QStringLiteral("Vergleich Index ") + EscapeLineBreaks(index) +
+                    QStringLiteral(" in Tabelle ") + EscapeLineBreaks(table));
         if (!namesB.contains(index)) {
             out.addRow(
                 MissingRow(ObjectKind::Table, table, EntryKind::Index, index, step.direction));

@@ -60,8 +60,9 @@ void CompareParameters(CompareReporter& out, ProcedureObject& procedure1,
     const NameIndex namesB(NamesOf(parametersB), NameIndex::Rule::Ascii);
     out.resetBar(CompareSink::Bar::Entries, parametersA.size());
     for (const ParameterDescription& p : parametersA) {
-        out.log(QStringLiteral("Vergleiche Parameter ") + EscapeLineBreaks(p.Name) +
-                QStringLiteral(" in Procedure ") + EscapeLineBreaks(procedure));
+        if (out.keepsLog())
+            out.log(QStringLiteral("Vergleiche Parameter ") + EscapeLineBreaks(p.Name) +
+                    QStringLiteral(" in Procedure ") + EscapeLineBreaks(procedure));
         out.yield();
         const qsizetype found = namesB.indexOf(p.Name);
         if (found < 0)

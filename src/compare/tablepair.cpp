@@ -19,8 +19,10 @@ void Open(CompareReporter& out, TableObject& table, Connection& connection, cons
 
 bool StartTableComparison(CompareReporter& out, const QString& what, TableObject& table1,
                           TableObject& table2, const CompareStep& step) {
-    out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") + step.directionDigit() +
-            QStringLiteral(") in Tabelle ") + EscapeLineBreaks(step.objectName));
+    if (out.keepsLog())
+        out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") +
+                step.directionDigit() + QStringLiteral(") in Tabelle ") +
+                EscapeLineBreaks(step.objectName));
     QString failure;
     try {
         Open(out, table1, step.sideA, step.objectName);

@@ -1,5 +1,6 @@
 #include "schema/connection.h"
 
+#include "schema/catalogrules.h"
 #include "schema/datalink.h"
 #include "schema/schemabackend.h"
 #include "schema/skmerror.h"
@@ -37,6 +38,7 @@ void Connection::open() {
 
 void Connection::close() {
     m_lostMessage.clear();
+    m_recent = {};
     // Closing a table unregisters it, so work on a copy of the list.
     const std::vector<TableObject*> tables = m_openTables;
     for (TableObject* table : tables)
@@ -53,7 +55,8 @@ bool Connection::isOpen() const {
 
 QStringList Connection::listTableNames(bool withSystemTables) {
     QStringList names;
-    for (const CatalogueTable& table : backend().tables()) {
+    for (const CatalogueTable& table :
+         listingBackend([](SchemaBackend& b) { return b.tables(); })) {
         if (table.type == u"TABLE" || table.type == u"VIEW" ||
             (withSystemTables && table.type == u"SYSTEM TABLE"))
             names.append(table.name);
@@ -63,6 +66,28 @@ QStringList Connection::listTableNames(bool withSystemTables) {
 
 QStringList Connection::takeNotices() {
     return m_backend ? m_backend->takeNotices() : QStringList();
+}
+
+Connection::RecentTable& Connection::recent(const QString& table) {
+    if (m_recent.name != table || m_recent.name.isNull())
+        m_recent = {table, std::nullopt, std::nullopt};
+    return m_recent;
+}
+
+QList<FieldDescription> Connection::fieldsOf(const QString& table) {
+    SchemaBackend& reader = backend();
+    RecentTable& kept = recent(table);
+    if (!kept.fields)
+        kept.fields = BuildFieldList(reader.columns(table));
+    return *kept.fields;
+}
+
+QList<IndexDescription> Connection::indexesOf(const QString& table) {
+    SchemaBackend& reader = backend();
+    RecentTable& kept = recent(table);
+    if (!kept.indexes)
+        kept.indexes = CombineIndexRows(reader.indexRows(table));
+    return *kept.indexes;
 }
 
 void Connection::preload(const CatalogueParts& parts) {
@@ -75,7 +100,20 @@ void Connection::preload(const CatalogueParts& parts) {
 }
 
 QStringList Connection::listProcedureNames() {
-    return backend().procedures();
+    return listingBackend([](SchemaBackend& b) { return b.procedures(); });
+}
+
+// Names read before the connection broke during a preload are still those of that session, so
+// the passes begin with them and the loss ends the run at the first object read; a list that must
+// be asked of the server fails with the server's message.
+template <typename Read> auto Connection::listingBackend(Read read) -> decltype(read(*m_backend)) {
+    if (!m_backend || m_lostMessage.isEmpty())
+        return read(backend());
+    try {
+        return read(*m_backend);
+    } catch (const ConnectionLostError&) {
+        throw ConnectionLostError(m_lostMessage);
+    }
 }
 
 SchemaBackend& Connection::backend() {
@@ -86,6 +124,7 @@ SchemaBackend& Connection::backend() {
                     ? QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen.")
                     : m_lostMessage);
         m_backend.reset();
+        m_recent = {};
         open();
     }
     return *m_backend;

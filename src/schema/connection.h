@@ -1,8 +1,12 @@
 #pragma once
 
+#include "schema/schemarecords.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace skm {
@@ -36,6 +40,14 @@ public:
     // Both open the connection first when it is closed.
     QStringList listTableNames(bool withSystemTables);
     QStringList listProcedureNames();
+    // A table's field list and index descriptions, built from the backend's rows and handed out
+    // as shared copies. Those of the table asked for last are kept, so that the index comparison
+    // that follows the field comparison of a table does not build them again; keeping every
+    // table's would cost more memory than building them twice per pass. Both open the
+    // connection first when it is closed and fail as the backend's reads do.
+    QList<FieldDescription> fieldsOf(const QString& table);
+    QList<IndexDescription> indexesOf(const QString& table);
+
     // The backend's notices since the last call; none while the connection is closed.
     QStringList takeNotices();
 
@@ -64,6 +76,15 @@ private:
     QString m_connectionString;
     std::unique_ptr<SchemaBackend> m_backend;
     std::vector<TableObject*> m_openTables;
+    // The table asked for last, and what was built for it.
+    struct RecentTable {
+        QString name;
+        std::optional<QList<FieldDescription>> fields;
+        std::optional<QList<IndexDescription>> indexes;
+    };
+    RecentTable m_recent;
+    RecentTable& recent(const QString& table);
+    template <typename Read> auto listingBackend(Read read) -> decltype(read(*m_backend));
     bool m_reconnect = true;
     std::shared_ptr<ReadCancel> m_cancel;
     // The server's message when the connection broke during a preload, which swallows it: the

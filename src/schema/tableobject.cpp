@@ -15,7 +15,7 @@ TableObject::~TableObject() {
 void TableObject::open(Connection& connection, const QString& tableName) {
     close();
     m_tableName = tableName;
-    m_fields = BuildFieldList(connection.backend().columns(tableName));
+    m_fields = connection.fieldsOf(tableName);
     m_connection = &connection;
     m_connection->registerTable(this);
     m_open = true;
@@ -60,7 +60,7 @@ void TableObject::readIndexes() {
         throw SkmError(QStringLiteral("Die Tabelle '%1' ist nicht geöffnet").arg(m_tableName));
     if (m_indexesRead)
         return;
-    m_indexes = CombineIndexRows(m_connection->backend().indexRows(m_tableName));
+    m_indexes = m_connection->indexesOf(m_tableName);
     m_indexesRead = true;
 }
 
