@@ -347,30 +347,52 @@ void SqliteBackend::preload(const CatalogueParts& parts) {
     m_bulkLoaded = loadAllTables();
 }
 
+// The index rows first (few), then the columns, which arrive table by table: each table's
+// snapshot is made as soon as its rows are complete, so the raw rows of the whole catalogue are
+// never held at once.
 bool SqliteBackend::loadAllTables() {
-    QHash<QString, std::vector<ColumnRow>> columnRows;
-    QHash<QString, std::vector<IndexRow>> indexRows;
+    QHash<QString, TableSnapshot> snapshots;
     try {
-        Statement columns(m_db, kAllColumnsSql);
-        while (columns.step())
-            columnRows[columns.text(0)].push_back(
-                {columns.text(1), columns.text(2), columns.integer(3)});
+        QHash<QString, std::vector<IndexRow>> indexRows;
         Statement indexes(m_db, kAllIndexRowsSql);
         while (indexes.step())
             indexRows[indexes.text(0)].push_back(ReadIndexRow(indexes, 1));
         for (auto it = indexRows.begin(); it != indexRows.end(); ++it)
             FillExpressions(m_db, it.value());
+
+        QString table;
+        std::vector<ColumnRow> rows;
+        // False when a table's rows did not come together, which the bulk read cannot tell
+        // apart; such a database is read table by table.
+        const auto finishTable = [&] {
+            if (rows.empty())
+                return true;
+            if (snapshots.contains(table))
+                return false;
+            const std::vector<IndexRow> tableIndexRows = indexRows.take(table);
+            TableSnapshot& snapshot = snapshots[table];
+            snapshot.columns = MakeColumns(rows, tableIndexRows);
+            snapshot.indexRows = MakeIndexRows(tableIndexRows);
+            rows.clear();
+            return true;
+        };
+        Statement columns(m_db, kAllColumnsSql);
+        while (columns.step()) {
+            QString name = columns.text(0);
+            if (name != table) {
+                if (!finishTable())
+                    return false;
+                table = std::move(name);
+            }
+            rows.push_back({columns.text(1), columns.text(2), columns.integer(3)});
+        }
+        if (!finishTable())
+            return false;
     } catch (const SkmError&) {
         // One broken view spoils the bulk read; such a database is read table by table.
         return false;
     }
-    m_snapshots.reserve(columnRows.size());
-    for (auto it = columnRows.cbegin(); it != columnRows.cend(); ++it) {
-        std::vector<IndexRow> tableIndexRows = indexRows.take(it.key());
-        TableSnapshot& snapshot = m_snapshots[it.key()];
-        snapshot.columns = MakeColumns(it.value(), tableIndexRows);
-        snapshot.indexRows = MakeIndexRows(tableIndexRows);
-    }
+    m_snapshots = std::move(snapshots);
     return true;
 }
 
