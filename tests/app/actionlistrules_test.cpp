@@ -17,6 +17,10 @@ struct RuleCase {
     Expected expected;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ActionRulesTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(ActionRulesTest, EnablesByStateAndActiveWindow) {
@@ -120,6 +124,10 @@ struct TreeCase {
     std::vector<std::size_t> untick;
     bool exactlyTwo;
 };
+
+void PrintTo(const TreeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TreeCheckTest : public testing::TestWithParam<TreeCase> {};
 

@@ -11,6 +11,20 @@ struct HintCase {
     const char* statusText;
 };
 
+// The hint in quotes, line breaks shown as escapes so the case stays on one line.
+void PrintTo(const HintCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* p = c.hint; *p; ++p) {
+        if (*p == '\r')
+            *out << "\\r";
+        else if (*p == '\n')
+            *out << "\\n";
+        else
+            *out << *p;
+    }
+    *out << '"';
+}
+
 class SplitHintTest : public testing::TestWithParam<HintCase> {};
 
 TEST_P(SplitHintTest, ShortTextIsTooltipLongTextIsStatus) {

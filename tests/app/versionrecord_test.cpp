@@ -11,6 +11,10 @@ struct NumberedCase {
     const char* withoutRelease;
 };
 
+void PrintTo(const NumberedCase& c, std::ostream* out) {
+    *out << '"' << c.fileVersion << '"';
+}
+
 class NumberedVersionTest : public testing::TestWithParam<NumberedCase> {};
 
 TEST_P(NumberedVersionTest, FormsTextFromFileVersion) {

@@ -15,6 +15,10 @@ struct UsageCase {
     const char* expectedInError; // a part of the one error line
 };
 
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrorTest, ExitsWithTwoAndOneGermanLine) {

@@ -93,6 +93,10 @@ struct OptionCase {
     const char* flagOff;     // the json options flag that must be false, or ""
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DemoPairOptions : public DemoPair, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(DemoPairOptions, LeaveOutWhatTheOptionsSay) {
@@ -105,8 +109,9 @@ TEST_P(DemoPairOptions, LeaveOutWhatTheOptionsSay) {
         expected.append(ExpectedRows().at(i));
     EXPECT_EQ(JsonRows(report), expected);
     const QJsonObject options = report.value("options").toObject();
-    if (*c.flagOff)
+    if (*c.flagOff) {
         EXPECT_FALSE(options.value(QLatin1String(c.flagOff)).toBool(true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,6 +402,10 @@ struct BrokenSourceCase {
     const char* source; // %1 stands for a temporary folder
     const char* expectedInError;
 };
+
+void PrintTo(const BrokenSourceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BrokenSource : public ::testing::TestWithParam<BrokenSourceCase> {};
 

@@ -18,6 +18,13 @@ CatalogueColumn Column(const QString& name, int adoType, std::optional<bool> aut
     return column;
 }
 
+ParameterDescription Parameter(const QString& name, TFieldType dataType) {
+    ParameterDescription parameter;
+    parameter.Name = name;
+    parameter.DataType = dataType;
+    return parameter;
+}
+
 QStringList Names(const QList<FieldDescription>& fields) {
     QStringList names;
     for (const FieldDescription& field : fields)
@@ -119,7 +126,13 @@ TEST(CatalogRules, ContinuationRowWithoutItsIndexFails) {
 }
 
 TEST(CatalogRules, ParameterDirectionMustBeAnEnumValue) {
-    CatalogueParameter parameter{"p", 131, 4, 19, 12, 2};
+    CatalogueParameter parameter;
+    parameter.name = "p";
+    parameter.adoType = 131;
+    parameter.direction = 4;
+    parameter.size = 19;
+    parameter.precision = 12;
+    parameter.numericScale = 2;
     const ParameterDescription described = DescribeParameter(parameter);
     EXPECT_EQ(described.DataType, ftBCD);
     EXPECT_EQ(described.Direction, TParameterDirection::pdReturnValue);
@@ -139,7 +152,7 @@ TEST(CatalogRules, ParameterDirectionMustBeAnEnumValue) {
 
 TEST(CatalogRules, FindParameterFoldsOnlyAtoZ) {
     const QList<ParameterDescription> parameters = {
-        {"@Menge", ftInteger}, {"@ÄRA", ftString}, {"@menge", ftFloat}};
+        Parameter("@Menge", ftInteger), Parameter("@ÄRA", ftString), Parameter("@menge", ftFloat)};
     EXPECT_EQ(FindParameter(parameters, "@MENGE")->DataType, ftInteger);
     EXPECT_FALSE(FindParameter(parameters, "@ära").has_value());
     EXPECT_TRUE(FindParameter(parameters, "@ÄRa").has_value());
