@@ -32,6 +32,7 @@ void Connection::open() {
     std::unique_ptr<SchemaBackend> backend =
         CreateSchemaBackend(ResolveConnectionString(m_connectionString));
     backend->setCancel(m_cancel);
+    backend->setReadPattern(m_readPattern);
     backend->open();
     m_backend = std::move(backend);
 }

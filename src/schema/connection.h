@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/schemabackend.h"
 #include "schema/schemarecords.h"
 
 #include <QList>
@@ -12,7 +13,6 @@
 namespace skm {
 
 class ReadCancel;
-class SchemaBackend;
 class TableObject;
 struct CatalogueParts;
 
@@ -66,6 +66,8 @@ public:
 
     // Given to the backend when the connection opens: ends a wait for the server, stops a preload.
     void setCancel(std::shared_ptr<ReadCancel> cancel) { m_cancel = std::move(cancel); }
+    // Given to every backend this connection opens; see SchemaBackend::ReadPattern.
+    void setReadPattern(SchemaBackend::ReadPattern pattern) { m_readPattern = pattern; }
 
 private:
     friend class TableObject;
@@ -90,6 +92,7 @@ private:
     // The server's message when the connection broke during a preload, which swallows it: the
     // next use fails with it.
     QString m_lostMessage;
+    SchemaBackend::ReadPattern m_readPattern = SchemaBackend::ReadPattern::WholeCatalogue;
 };
 
 } // namespace skm

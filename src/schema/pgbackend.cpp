@@ -440,7 +440,7 @@ std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table
                                    std::vector<Row> (PgBackend::*readOne)(unsigned),
                                    void (PgBackend::*readAll)()) {
     ++rows.reads;
-    if (rows.reads > 1 && !rows.loaded) {
+    if (rows.reads > 1 && !rows.loaded && !readsOneObjectAtATime()) {
         (this->*readAll)();
         rows.loaded = true;
     }
@@ -483,7 +483,9 @@ void PgBackend::loadAllIndexRows() {
 // first, then by schema name. A name that matches no relation exactly is matched without
 // regard to case by the program's own rule, which folds letters beyond ASCII too.
 unsigned PgBackend::findRelationOid(const QString& table) {
-    if (m_relationListLoaded) {
+    // A browser window asks the server every time: a table made anew since it listed the
+    // relations has another oid.
+    if (m_relationListLoaded && !readsOneObjectAtATime()) {
         const auto found = m_oidByName.constFind(table);
         if (found != m_oidByName.constEnd())
             return *found;
@@ -646,12 +648,15 @@ std::vector<CatalogueParameter> PgBackend::parameters(const QString& procedure) 
     const Routine& routine = *found;
 
     ++m_parameterReads;
-    if (m_parameterReads > 1 && !m_parametersLoaded) {
+    if (m_parameterReads > 1 && !m_parametersLoaded && !readsOneObjectAtATime()) {
         PgQuery all(m_connection, AllArgumentsSql());
         m_parametersByOid.clear();
         readParameters(all);
         m_parametersLoaded = true;
-    } else if (!m_parametersLoaded && !m_parametersByOid.contains(routine.oid)) {
+    } else if (!m_parametersLoaded &&
+               (readsOneObjectAtATime() || !m_parametersByOid.contains(routine.oid))) {
+        // A browser window that selects a routine again reads it again.
+        m_parametersByOid.remove(routine.oid);
         PgQuery one(m_connection, OneRoutineArgumentsSql(), {QByteArray::number(routine.oid)});
         readParameters(one);
     }

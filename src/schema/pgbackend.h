@@ -19,9 +19,10 @@ class PgQuery;
 // save). A connection that breaks fails with ConnectionLostError. The relations are read once
 // per opening. The first table (procedure) read of a connection asks for that one object (a
 // table's columns and indexes alike); from the second on, every relation's columns and indexes
-// (every routine's arguments) are read in one query per kind and served from that snapshot.
-// Object names only ever travel as bound parameters. Server notices are collected for the log,
-// never printed.
+// (every routine's arguments) are read in one query per kind and served from that snapshot,
+// unless the owner reads one object at a time (a browser window): then every read asks for its
+// own object. Object names only ever travel as bound parameters. Server notices are collected
+// for the log, never printed.
 class PgBackend final : public SchemaBackend {
 public:
     explicit PgBackend(const QString& connectionString);

@@ -98,12 +98,20 @@ public:
     // the connect timeout.
     void setCancel(std::shared_ptr<ReadCancel> cancel) { m_cancel = std::move(cancel); }
 
+    // How the owner reads objects. A compare reads them all: from the second object on, a
+    // backend may read a whole catalogue kind at once. A browser window reads one object per
+    // selection and keeps its connection open meanwhile: every read asks for that object only.
+    enum class ReadPattern { WholeCatalogue, OneObjectAtATime };
+    void setReadPattern(ReadPattern pattern) { m_readPattern = pattern; }
+
 protected:
     ReadCancel* cancel() const { return m_cancel.get(); }
     bool cancelRequested() const { return m_cancel && m_cancel->requested(); }
+    bool readsOneObjectAtATime() const { return m_readPattern == ReadPattern::OneObjectAtATime; }
 
 private:
     std::shared_ptr<ReadCancel> m_cancel;
+    ReadPattern m_readPattern = ReadPattern::WholeCatalogue;
 };
 
 // Picks the backend by the Provider= entry of the connection string; fails with

@@ -305,7 +305,10 @@ std::vector<CatalogueTable> SqliteBackend::tables() {
     return result;
 }
 
+// A browser window that selects a table again reads it again: its fields are asked for first.
 std::vector<CatalogueColumn> SqliteBackend::columns(const QString& table) {
+    if (readsOneObjectAtATime())
+        m_singleName.reset();
     return snapshot(table).columns;
 }
 
@@ -323,7 +326,7 @@ const SqliteBackend::TableSnapshot& SqliteBackend::snapshot(const QString& table
     if (!m_bulkLoaded && m_singleName && *m_singleName == table)
         return m_single;
     ++m_tableReads;
-    if (m_tableReads > 1 && !m_bulkLoaded)
+    if (m_tableReads > 1 && !m_bulkLoaded && !readsOneObjectAtATime())
         m_bulkLoaded = loadAllTables();
     if (m_bulkLoaded) {
         const auto found = m_snapshots.constFind(table);
@@ -410,14 +413,29 @@ QString SqliteBackend::resolveTableName(const QString& table) {
     throw SkmError(QStringLiteral("no such table: %1").arg(table));
 }
 
-SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& requested) {
-    const QString table = resolveTableName(requested);
+namespace {
 
+std::vector<ColumnRow> ReadColumnRows(sqlite3* db, const QString& table) {
     std::vector<ColumnRow> columnRows;
-    Statement columns(m_db, kTableColumnsSql);
+    Statement columns(db, kTableColumnsSql);
     columns.bind(1, table);
     while (columns.step())
         columnRows.push_back({columns.text(0), columns.text(1), columns.integer(2)});
+    return columnRows;
+}
+
+} // namespace
+
+SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& requested) {
+    // A table or view that SQLite finds by the name as given has columns, and then the name
+    // needs no look-up in the schema table (a scan of all of it).
+    QString table = requested;
+    std::vector<ColumnRow> columnRows = ReadColumnRows(m_db, table);
+    if (columnRows.empty()) {
+        table = resolveTableName(requested);
+        if (table != requested)
+            columnRows = ReadColumnRows(m_db, table);
+    }
 
     std::vector<IndexRow> indexRows;
     Statement indexes(m_db, kTableIndexRowsSql);

@@ -14,7 +14,8 @@ namespace skm {
 // and -shm files are not there is opened immutable; a notice says when that hid WAL content).
 // The first table read of a connection asks for that one table (its fields and its indexes);
 // from the second table on, all columns and index rows are read in bulk once and served from
-// there.
+// there, unless the owner reads one object at a time (a browser window): then every read asks
+// for its own table.
 class SqliteBackend final : public SchemaBackend {
 public:
     explicit SqliteBackend(const QString& connectionString);

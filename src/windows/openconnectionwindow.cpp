@@ -48,7 +48,7 @@ TMDIChild* CreateTestedWindow(TMainForm& mainForm, const QString& connectionStri
         }
         throw SkmError(kSelfTestMarker);
     }
-    window->DatabaseConnection().close();
+    // The connection stays open for the window's first reads.
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -75,6 +76,11 @@ TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     : QMainWindow(parent), m_mainForm(mainForm) {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("Untergeordnetes MDI"));
+    m_connection.setReadPattern(SchemaBackend::ReadPattern::OneObjectAtATime);
+    m_idleClose = new QTimer(this);
+    m_idleClose->setSingleShot(true);
+    m_idleClose->setInterval(kIdleCloseInterval);
+    connect(m_idleClose, &QTimer::timeout, this, &TMDIChild::CloseConnection);
 
     ConnInfo = new QDockWidget(QStringLiteral("Verbindungsinormationen"), this);
     ConnInfo->setObjectName(QStringLiteral("ConnInfo"));
@@ -145,7 +151,39 @@ QWidget* TMDIChild::CreateConnInfoContents() {
 }
 
 void TMDIChild::SetConnectionString(const QString& connectionString) {
+    CloseConnection();
     m_connection.setConnectionString(connectionString);
+}
+
+void TMDIChild::SetIdleCloseInterval(std::chrono::milliseconds interval) {
+    m_idleClose->setInterval(interval);
+}
+
+void TMDIChild::CloseConnection() {
+    m_idleClose->stop();
+    m_table.close();
+    m_connection.close();
+}
+
+template <typename Read> void TMDIChild::ReadOnKeptConnection(Read read) {
+    m_idleClose->stop();
+    const bool kept = m_connection.isOpen();
+    try {
+        try {
+            m_connection.open();
+            read();
+        } catch (const ConnectionLostError&) {
+            if (!kept)
+                throw;
+            CloseConnection();
+            m_connection.open();
+            read();
+        }
+    } catch (...) {
+        CloseConnection();
+        throw;
+    }
+    m_idleClose->start();
 }
 
 void TMDIChild::ShowConnectionInfo() {
@@ -183,16 +221,10 @@ void TMDIChild::LoadConnectionNode(QTreeWidgetItem* node, bool ticked) {
     ShowConnectionInfo();
     StatusMessage status(m_mainForm ? m_mainForm->StatusBar : nullptr,
                          QStringLiteral("Lade Datenbankinformationen ..."));
-    struct CloseOnExit {
-        Connection& connection;
-        ~CloseOnExit() { connection.close(); }
-    } closeOnExit{m_connection};
-
     auto* tables = AddEntry(node, kTablesNode);
-    m_connection.open();
-    AddNameChildren(tables, m_connection.listTableNames(true));
+    ReadOnKeptConnection([&] { AddNameChildren(tables, m_connection.listTableNames(true)); });
     auto* procedures = AddEntry(node, kProceduresNode);
-    AddNameChildren(procedures, m_connection.listProcedureNames());
+    ReadOnKeptConnection([&] { AddNameChildren(procedures, m_connection.listProcedureNames()); });
 }
 
 void TMDIChild::TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) {
@@ -206,55 +238,52 @@ void TMDIChild::TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) {
 }
 
 void TMDIChild::ShowTableDetails(TMainForm* mainForm, const QString& tableName) {
-    EntryTree->clear();
     try {
-        m_connection.open();
-        m_table.open(m_connection, tableName);
-        auto* fields = new QTreeWidgetItem(EntryTree, {QStringLiteral("Felder")});
-        for (const FieldDescription& field : m_table.fields())
-            AddFieldEntry(field, fields);
-        fields->setExpanded(true);
-        const QStringList indexNames = m_table.indexNames();
-        if (!indexNames.isEmpty()) {
-            auto* indexes = new QTreeWidgetItem(EntryTree, {QStringLiteral("Indizes")});
-            for (const QString& name : indexNames)
-                AddIndexEntry(name, indexes);
-            indexes->setExpanded(true);
-        }
+        ReadOnKeptConnection([&] {
+            EntryTree->clear();
+            m_table.open(m_connection, tableName);
+            auto* fields = new QTreeWidgetItem(EntryTree, {QStringLiteral("Felder")});
+            for (const FieldDescription& field : m_table.fields())
+                AddFieldEntry(field, fields);
+            fields->setExpanded(true);
+            const QStringList indexNames = m_table.indexNames();
+            if (!indexNames.isEmpty()) {
+                auto* indexes = new QTreeWidgetItem(EntryTree, {QStringLiteral("Indizes")});
+                for (const QString& name : indexNames)
+                    AddIndexEntry(name, indexes);
+                indexes->setExpanded(true);
+            }
+            m_table.close();
+        });
     } catch (const SkmError& error) {
-        m_table.close();
-        m_connection.close();
         if (mainForm)
             mainForm->Interaction().ShowError(error.message());
-        return;
     }
-    m_table.close();
-    m_connection.close();
 }
 
 void TMDIChild::ShowProcedureDetails(TMainForm* mainForm, const QString& procedureName) {
-    EntryTree->clear();
     try {
-        m_connection.open();
-        try {
-            m_storedProc.readParameters(&m_connection, procedureName);
-        } catch (const SkmError&) {
-            // A procedure whose parameters cannot be read shows none.
-        }
-        const QList<ParameterDescription>& parameters = m_storedProc.parameters();
-        if (!parameters.isEmpty()) {
-            auto* entry = new QTreeWidgetItem(EntryTree, {QStringLiteral("Parameter")});
-            for (const ParameterDescription& parameter : parameters)
-                AddParameterEntry(parameter, entry);
-            entry->setExpanded(true);
-        }
+        ReadOnKeptConnection([&] {
+            EntryTree->clear();
+            try {
+                m_storedProc.readParameters(&m_connection, procedureName);
+            } catch (const ConnectionLostError&) {
+                throw;
+            } catch (const SkmError&) {
+                // A procedure whose parameters cannot be read shows none.
+            }
+            const QList<ParameterDescription>& parameters = m_storedProc.parameters();
+            if (!parameters.isEmpty()) {
+                auto* entry = new QTreeWidgetItem(EntryTree, {QStringLiteral("Parameter")});
+                for (const ParameterDescription& parameter : parameters)
+                    AddParameterEntry(parameter, entry);
+                entry->setExpanded(true);
+            }
+        });
     } catch (const SkmError& error) {
-        m_connection.close();
         if (mainForm)
             mainForm->Interaction().ShowError(error.message());
-        return;
     }
-    m_connection.close();
 }
 
 void TMDIChild::AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* parent) {
@@ -326,8 +355,7 @@ void TMDIChild::SaveSnapshot() {
 void TMDIChild::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        m_table.close();
-        m_connection.close();
+        CloseConnection();
         if (m_mainForm)
             m_mainForm->UnregisterBrowserWindow(this);
     }

@@ -8,10 +8,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <chrono>
 
 class QAction;
 class QDockWidget;
 class QLabel;
+class QTimer;
 class QFrame;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,7 +25,9 @@ class TMainForm;
 // The database browser window: one per open connection. Its connection node in the main
 // window's tree lists the tables and procedures; selecting one there shows its fields and
 // indexes or its parameters in EntryTree. The catalogue is read when the window loads and on
-// every selection; nothing is cached. User-interface thread only.
+// every selection, one object per selection. The connection stays open while the user browses
+// and closes after a pause (IdleCloseInterval) and with the window; a compare opens connections
+// of its own. User-interface thread only.
 class TMDIChild : public QMainWindow, public MdiChildInfo {
     Q_OBJECT
 
@@ -40,6 +44,9 @@ public:
     // The window's caption: the connection title once registered.
     QString Caption() const { return windowTitle(); }
     Connection& DatabaseConnection() { return m_connection; }
+    // How long the connection stays open after the last read.
+    static constexpr std::chrono::milliseconds kIdleCloseInterval{30000};
+    void SetIdleCloseInterval(std::chrono::milliseconds interval);
 
     // Fills the connection node (tick box, "Tabellen", "Proceduren" and their names) and the
     // information bar. Fails with the provider's message; names added so far stay.
@@ -82,11 +89,16 @@ private:
     void ShowTableDetails(TMainForm* mainForm, const QString& tableName);
     void ShowProcedureDetails(TMainForm* mainForm, const QString& procedureName);
     void AddNameChildren(QTreeWidgetItem* parent, const QStringList& names);
+    // Runs a read on the kept connection. A connection kept from an earlier read that the
+    // server has dropped meanwhile is opened anew once; any failure closes it.
+    template <typename Read> void ReadOnKeptConnection(Read read);
+    void CloseConnection();
 
     QPointer<TMainForm> m_mainForm;
     Connection m_connection;
     TableObject m_table;
     ProcedureObject m_storedProc;
+    QTimer* m_idleClose = nullptr;
     QWidget* m_connInfoContents = nullptr;
     // Distance of lblConn1DataSource's right edge from the bar's right edge (anchored right).
     int m_dataSourceRightMargin = 4;

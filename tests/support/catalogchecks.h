@@ -51,22 +51,40 @@ void ExpectBulkReadsMatchSingleReads(const QString& connectionString, const QStr
 
 // Opens `table` as the browser window does (fields, then index names and descriptions) and
 // expects that no read of the whole catalogue was started; opening `other` on the same
-// connection then starts it, as a compare does. Backend is the backend class, which reports
+// connection then starts it, as a compare does. On a connection that reads one object at a
+// time (the browser window's), `table`, `other` and `table` again are each read alone and give
+// what the compare's connection gave. Backend is the backend class, which reports
 // catalogueLoaded().
 template <class Backend>
 void ExpectOneTableReadsOnlyThatTable(const QString& connectionString, const QString& table,
                                       const QString& other) {
+    const auto browse = [](Connection& connection, const QString& name) {
+        TableObject browsed;
+        browsed.open(connection, name);
+        QStringList read;
+        for (const FieldDescription& field : browsed.fields())
+            read.append(field.Name);
+        for (const QString& index : browsed.indexNames())
+            read.append(browsed.findIndex(index)->Fields);
+        return read;
+    };
     Connection connection(connectionString);
-    TableObject browsed;
-    browsed.open(connection, table);
-    for (const QString& index : browsed.indexNames())
-        browsed.findIndex(index);
+    const QStringList first = browse(connection, table);
     const auto* backend = dynamic_cast<const Backend*>(&connection.backend());
     ASSERT_NE(backend, nullptr);
     EXPECT_FALSE(backend->catalogueLoaded());
-    EXPECT_FALSE(browsed.fields().isEmpty());
-    browsed.open(connection, other);
+    EXPECT_FALSE(first.isEmpty());
+    const QStringList second = browse(connection, other);
     EXPECT_TRUE(backend->catalogueLoaded());
+
+    Connection browsing(connectionString);
+    browsing.setReadPattern(SchemaBackend::ReadPattern::OneObjectAtATime);
+    EXPECT_EQ(browse(browsing, table), first);
+    EXPECT_EQ(browse(browsing, other), second);
+    EXPECT_EQ(browse(browsing, table), first);
+    const auto* browsingBackend = dynamic_cast<const Backend*>(&browsing.backend());
+    ASSERT_NE(browsingBackend, nullptr);
+    EXPECT_FALSE(browsingBackend->catalogueLoaded());
 }
 
 // A preload of fields and indexes reads the whole catalogue before any table is opened, and the

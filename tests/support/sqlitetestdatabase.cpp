@@ -33,6 +33,10 @@ SqliteTestDatabase::SqliteTestDatabase(const QString& sql)
     RunSqliteSql(m_path, sql, false);
 }
 
+void SqliteTestDatabase::run(const QString& sql) const {
+    RunSqliteSql(m_path, sql, false);
+}
+
 void WriteWithoutCheckpoint(const QString& path, const QString& sql) {
     RunSqliteSql(path, sql, true);
 }

@@ -17,6 +17,8 @@ public:
     const QString& path() const { return m_path; }
     // "Provider=SQLite;Data Source=<path>"
     QString connectionString() const;
+    // Runs more SQL on the file, as another program writing to it would.
+    void run(const QString& sql) const;
 
 private:
     QTemporaryDir m_dir;

@@ -8,6 +8,7 @@
 #include "schema/catalogsnapshot.h"
 #include "schema/connection.h"
 #include "schema/snapshotfile.h"
+#include "schema/sqlitebackend.h"
 #include "schema/ui/tconnpropertiesform.h"
 #include "sqlitetestdatabase.h"
 #include "windows/openconnectionwindow.h"
@@ -111,8 +112,13 @@ private slots:
                  (QStringList{QStringLiteral("kunden"), QStringLiteral("lieferungen"),
                               QStringLiteral("sqlite_schema"), QStringLiteral("v_kunden")}));
         QCOMPARE(snapshot.title, browser->Caption());
-        // The browser's own connection stays closed between its reads.
-        QVERIFY(!browser->DatabaseConnection().isOpen());
+        // The snapshot is read on a connection of its own: the one the browser keeps open
+        // between its reads read no whole catalogue.
+        QVERIFY(browser->DatabaseConnection().isOpen());
+        const auto* kept =
+            dynamic_cast<const SqliteBackend*>(&browser->DatabaseConnection().backend());
+        QVERIFY(kept);
+        QVERIFY(!kept->catalogueLoaded());
     }
 
     void fileMenuOffersItWhileABrowserIsActive() {

@@ -116,7 +116,28 @@ private slots:
         m_mainForm->DataBaseTree->setCurrentItem(gone);
         QCOMPARE(tree->topLevelItemCount(), 0);
         QVERIFY(m_interaction->Requests().isEmpty());
-        QVERIFY(!window->DatabaseConnection().isOpen());
+        QVERIFY(window->DatabaseConnection().isOpen());
+    }
+
+    // The window keeps its session between selections; one that the server ended meanwhile is
+    // opened anew without a message.
+    void sessionEndedByTheServerIsOpenedAnew() {
+        test::PgTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("leer")));
+        QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(0)), QStringList{QStringLiteral("x")});
+        QVERIFY(window->DatabaseConnection().isOpen());
+
+        db.run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                              "datname = current_database() AND pid <> pg_backend_pid()"));
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("kunden")));
+        QCOMPARE(
+            ChildTexts(window->EntryTree->topLevelItem(0)),
+            (QStringList{QStringLiteral("nr"), QStringLiteral("name"), QStringLiteral("umsatz")}));
+        QVERIFY(m_interaction->Requests().isEmpty());
+        QVERIFY(window->DatabaseConnection().isOpen());
     }
 
     void refusedServerLeavesNothingAndShowsNoPassword() {

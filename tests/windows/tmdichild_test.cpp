@@ -1,6 +1,7 @@
 #include "app/tmainform.h"
 #include "recordinginteraction.h"
 #include "schema/descriptiontexts.h"
+#include "schema/sqlitebackend.h"
 #include "sqlitetestdatabase.h"
 #include "windows/openconnectionwindow.h"
 #include "windows/taboutbox.h"
@@ -124,7 +125,8 @@ private slots:
         QCOMPARE(window->lblConn1DataSource->width(),
                  window->ConnInfo->width() - window->lblConn1DataSource->x() - 30);
         QVERIFY(window->EntryTree->topLevelItemCount() == 0);
-        QVERIFY(!window->DatabaseConnection().isOpen());
+        // The connection that listed the tables stays open for the first selection.
+        QVERIFY(window->DatabaseConnection().isOpen());
         QVERIFY(m_interaction->recorder.Requests().isEmpty());
     }
 
@@ -192,7 +194,6 @@ private slots:
         m_mainForm->DataBaseTree->setCurrentItem(tables);
         m_mainForm->DataBaseTree->setCurrentItem(m_mainForm->DataBaseTree->topLevelItem(0));
         QCOMPARE(TopLevelTexts(tree), QStringList{QStringLiteral("Felder")});
-        QVERIFY(!window->DatabaseConnection().isOpen());
         QVERIFY(m_interaction->recorder.Requests().isEmpty());
     }
 
@@ -205,7 +206,12 @@ private slots:
         m_mainForm->DataBaseTree->setCurrentItem(ghost);
         QCOMPARE(m_interaction->recorder.Requests().size(), 1);
         QCOMPARE(m_interaction->recorder.Requests().at(0).caption, ErrorCaption);
+        // A failed read closes the connection; the next selection opens it again.
         QVERIFY(!window->DatabaseConnection().isOpen());
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("kunden")));
+        QCOMPARE(TopLevelTexts(window->EntryTree),
+                 (QStringList{QStringLiteral("Felder"), QStringLiteral("Indizes")}));
+        QCOMPARE(m_interaction->recorder.Requests().size(), 1);
     }
 
     void connectionThatCannotBeOpenedLeavesNothing() {
@@ -325,8 +331,61 @@ private slots:
                      (QStringList{QStringLiteral("id"), QStringLiteral("wert") + name.mid(1)}));
             QCOMPARE(ChildTexts(fields->child(1)).last(), QStringLiteral("Größe: %1").arg(i + 1));
         }
-        QVERIFY(!window->DatabaseConnection().isOpen());
         QVERIFY(m_interaction->recorder.Requests().isEmpty());
+    }
+
+    // Each selection reads the one table on the connection the window keeps open: no second
+    // opening (which makes SQLite parse the whole schema again) and no read of every table's
+    // columns and indexes. After a pause, and with the window, the connection closes.
+    void oneTableOpenedInALargeFileWithoutACatalogueRead() {
+        QString sql = QStringLiteral("BEGIN;");
+        for (int i = 0; i < 2000; ++i)
+            sql += QStringLiteral("CREATE TABLE t%1 (id INTEGER PRIMARY KEY, wert%1 VARCHAR(%2));"
+                                  "CREATE INDEX ix%1 ON t%1(wert%1);")
+                       .arg(i, 4, 10, QLatin1Char('0'))
+                       .arg(i + 1);
+        test::SqliteTestDatabase db(sql + QStringLiteral("COMMIT;"));
+        QPointer<TMDIChild> window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        Connection& connection = window->DatabaseConnection();
+        QVERIFY(connection.isOpen());
+        const SchemaBackend* opened = &connection.backend();
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        const auto select = [&](int i) {
+            const QString name = QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0'));
+            m_mainForm->DataBaseTree->setCurrentItem(Child(tables, name));
+            QCOMPARE(TopLevelTexts(window->EntryTree),
+                     (QStringList{QStringLiteral("Felder"), QStringLiteral("Indizes")}));
+            QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(0)),
+                     (QStringList{QStringLiteral("id"), QStringLiteral("wert") + name.mid(1)}));
+            QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(1)),
+                     QStringList{QStringLiteral("ix") + name.mid(1)});
+        };
+        for (int i : {1000, 1001, 7, 1999, 1000})
+            select(i);
+        // Selected again, a table is read again: what another program changed meanwhile shows.
+        db.run(QStringLiteral("ALTER TABLE t1000 ADD COLUMN neu INTEGER"));
+        m_mainForm->DataBaseTree->setCurrentItem(tables);
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("t1000")));
+        QCOMPARE(
+            ChildTexts(window->EntryTree->topLevelItem(0)),
+            (QStringList{QStringLiteral("id"), QStringLiteral("wert1000"), QStringLiteral("neu")}));
+        QVERIFY(connection.isOpen());
+        QCOMPARE(&connection.backend(), opened);
+        const auto* sqlite = dynamic_cast<const SqliteBackend*>(opened);
+        QVERIFY(sqlite);
+        QVERIFY(!sqlite->catalogueLoaded());
+        QVERIFY(m_interaction->recorder.Requests().isEmpty());
+
+        window->SetIdleCloseInterval(std::chrono::milliseconds(50));
+        select(3);
+        QVERIFY(connection.isOpen());
+        QTRY_VERIFY(!connection.isOpen());
+        select(4);
+        QVERIFY(connection.isOpen());
+        window->SetIdleCloseInterval(TMDIChild::kIdleCloseInterval);
+        m_mainForm->MdiArea->subWindowList().at(0)->close();
+        QVERIFY(!window || !window->DatabaseConnection().isOpen());
     }
 
     void informationBarHidesAndComesBack() {
