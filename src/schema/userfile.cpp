@@ -3,12 +3,15 @@
 #include "schema/localpath.h"
 #include "schema/skmerror.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace skm {
 namespace {
@@ -55,9 +58,11 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.release()) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -76,22 +81,43 @@ UserFileKind UserFileKindOf(const QString& path) {
     return UserFileKind::Special;
 }
 
-QByteArray ReadUserFile(const QString& path, qint64 limit, const QString& description) {
+namespace {
+
+// Opens a regular file for reading; `status` receives what fstat says of the open file.
+Descriptor OpenRegularFile(const QString& path, const QString& description, struct stat& status) {
     const QByteArray bytes = LocalPathBytes(path);
     // Looked at before opening, so that opening a device has no side effect; the open itself
     // does not block on a pipe that was put in place after the look.
-    struct stat status {};
     if (path.isEmpty() || ::stat(bytes.constData(), &status) != 0)
         throw OpenFailure(description, path, path.isEmpty() ? ENOENT : errno);
     if (!S_ISREG(status.st_mode))
         throw KindFailure(description, path, status.st_mode);
-    const Descriptor file(::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor file(::open(bytes.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         throw OpenFailure(description, path, errno);
     if (::fstat(file.get(), &status) != 0)
         throw OpenFailure(description, path, errno);
     if (!S_ISREG(status.st_mode))
         throw KindFailure(description, path, status.st_mode);
+    return file;
+}
+
+} // namespace
+
+std::unique_ptr<QFile> OpenUserFile(const QString& path, const QString& description) {
+    struct stat status {};
+    Descriptor file = OpenRegularFile(path, description, status);
+    auto opened = std::make_unique<QFile>();
+    if (!opened->open(file.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw SkmError(QStringLiteral("%1 %2 kann nicht gelesen werden: %3")
+                           .arg(description, Quoted(path), opened->errorString()));
+    file.release();
+    return opened;
+}
+
+QByteArray ReadUserFile(const QString& path, qint64 limit, const QString& description) {
+    struct stat status {};
+    const Descriptor file = OpenRegularFile(path, description, status);
     if (status.st_size > limit)
         throw SizeFailure(description, path, limit);
 

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 namespace skm {
 
@@ -24,6 +27,11 @@ UserFileKind UserFileKindOf(const QString& path);
 // is larger than `limit`. A pipe is refused without waiting for a writer.
 QByteArray ReadUserFile(const QString& path, qint64 limit,
                         const QString& description = QStringLiteral("Die Datei"));
+
+// A regular file opened for reading after the same checks, for a reader that goes through it
+// piece by piece (update files, which may be large): no size limit. Fails as ReadUserFile does.
+std::unique_ptr<QFile> OpenUserFile(const QString& path,
+                                    const QString& description = QStringLiteral("Die Datei"));
 
 // "1 MB", "16 MB", "512 KB", "100 Bytes": a size limit as the messages show it.
 QString SizeLimitText(qint64 bytes);

@@ -1,24 +1,25 @@
 #include "webupdate/controlfile.h"
 
+#include "schema/skmerror.h"
+#include "schema/userfile.h"
 #include "webupdate/versioninfo.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace skm {
 namespace {
 
 constexpr qsizetype MaxValueLength = 2047;
-// A control file is a few lines; a larger file is not read beyond this.
+// A control file is a few lines; a larger file is not read.
 constexpr qint64 MaxControlFileSize = 4 << 20;
 
 } // namespace
 
 ControlFile ControlFile::Read(const QString& path) {
     ControlFile file;
-    QFile input(path);
-    if (QFileInfo(path).isFile() && input.open(QIODevice::ReadOnly))
-        file.m_ini = IniFile::FromBytes(input.read(MaxControlFileSize));
+    try {
+        file.m_ini = IniFile::FromBytes(ReadUserFile(path, MaxControlFileSize));
+    } catch (const SkmError&) {
+        // A control file that cannot be read holds nothing.
+    }
     return file;
 }
 

@@ -1,9 +1,12 @@
 #include "webupdate/elfversionnote.h"
 
+#include "schema/skmerror.h"
+#include "schema/userfile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <cstring>
+#include <memory>
 
 namespace skm {
 namespace {
@@ -107,9 +110,13 @@ bool SearchTable(ElfReader& reader, const TableHeader& table, quint32 noteType, 
 
 FileVersionNumber ReadElfVersionNote(const QString& path) {
     FileVersionNumber version;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = OpenUserFile(path);
+    } catch (const SkmError&) {
         return version;
+    }
+    QFile& file = *opened;
     const QByteArray ident = file.read(64);
     if (ident.size() < 52 || !ident.startsWith("\x7F"
                                                "ELF"))

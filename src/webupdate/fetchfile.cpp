@@ -1,6 +1,7 @@
 // The transfer of single files: network (HTTP, HTTPS, FTP) and file mode, each through a
 // temporary "WUPD" file that is checked against its signature before it is put in place.
 #include "schema/skmerror.h"
+#include "schema/userfile.h"
 #include "webupdate/minisignverifier.h"
 #include "webupdate/nooverwritemove.h"
 #include "webupdate/prefixconversion.h"
@@ -212,10 +213,11 @@ bool TWebUpdate::keepFetchedFile(const QString& temporary, const QString& localT
 QByteArray TWebUpdate::fetchSignatureText(const QString& source) {
     const QString signatureSource = source + QStringLiteral(".minisig");
     if (UpdateType == TWebUpdateType::fileUpdate) {
-        QFile file(LocalPath(signatureSource));
-        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        try {
+            return ReadUserFile(LocalPath(signatureSource), MaxSignatureSize);
+        } catch (const SkmError&) {
             return {};
-        return file.read(MaxSignatureSize);
+        }
     }
     QString address = signatureSource;
     if (UpdateType == TWebUpdateType::ftpUpdate)
@@ -256,12 +258,15 @@ bool TWebUpdate::copyToTemporary(const QString& source, QString& temporary, cons
         DoStatus(912, source);
         return false;
     }
-    QFile input(source);
     // Only regular files: a pipe or device would block or never end.
-    if (!QFileInfo(source).isFile() || !input.open(QIODevice::ReadOnly)) {
+    std::unique_ptr<QFile> opened;
+    try {
+        opened = OpenUserFile(source);
+    } catch (const SkmError&) {
         DoStatus(913, source);
         return false;
     }
+    QFile& input = *opened;
     const qint64 length = input.size();
     if (length <= 0) {
         DoStatus(914, source);

@@ -2,6 +2,7 @@
 
 #include "document/inifile.h"
 #include "schema/skmerror.h"
+#include "schema/userfile.h"
 #include "webupdate/elfversionnote.h"
 #include "webupdate/minisignverifier.h"
 #include "webupdate/prefixconversion.h"
@@ -29,10 +30,11 @@ QString RememberedValuesPath() {
 }
 
 IniFile ReadRememberedValues() {
-    QFile file(RememberedValuesPath());
-    if (!file.open(QIODevice::ReadOnly))
+    try {
+        return IniFile::FromBytes(ReadUserFile(RememberedValuesPath(), 1 << 20));
+    } catch (const SkmError&) {
         return {};
-    return IniFile::FromBytes(file.read(1 << 20));
+    }
 }
 
 void WriteRememberedValue(const QString& section, const QString& key, const QString& value) {

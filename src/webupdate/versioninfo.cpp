@@ -1,7 +1,11 @@
 #include "webupdate/versioninfo.h"
 
+#include "schema/skmerror.h"
+#include "schema/userfile.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace skm {
 namespace {
@@ -68,12 +72,15 @@ FileVersionNumber ParseVersionText(const QString& text) {
 
 qint32 FileChecksum(const QString& path) {
     quint32 sum = 0xFFFFFFFFu;
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    std::unique_ptr<QFile> file;
+    try {
+        file = OpenUserFile(path);
+    } catch (const SkmError&) {
         return static_cast<qint32>(sum);
+    }
     char block[4096];
     for (;;) {
-        const qint64 got = file.read(block, sizeof block);
+        const qint64 got = file->read(block, sizeof block);
         for (qint64 i = 0; i < got; ++i)
             sum += static_cast<unsigned char>(block[i]);
         if (got < static_cast<qint64>(sizeof block))

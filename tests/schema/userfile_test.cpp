@@ -49,12 +49,27 @@ QString FailureOf(const QString& path, qint64 limit) {
     return QString();
 }
 
+QString OpenFailureOf(const QString& path) {
+    try {
+        OpenUserFile(path, QStringLiteral("Die Testdatei"));
+    } catch (const SkmError& error) {
+        return error.message();
+    }
+    return QString();
+}
+
 TEST_F(UserFileTest, ReadsRegularFilesUpToTheLimitThroughLinks) {
     const QString exact = write("exact.txt", QByteArray(100, 'x'));
     EXPECT_EQ(ReadUserFile(exact, 100), QByteArray(100, 'x'));
     EXPECT_EQ(ReadUserFile(link("exact-link.txt", exact), 100), QByteArray(100, 'x'));
     EXPECT_EQ(ReadUserFile(write("empty.txt", QByteArray()), 100), QByteArray());
     EXPECT_EQ(UserFileKindOf(exact), UserFileKind::Regular);
+    // Opened to be read piece by piece: no limit.
+    const std::unique_ptr<QFile> opened =
+        OpenUserFile(link("large-link.bin", write("large.bin", QByteArray(70000, 'y'))));
+    EXPECT_EQ(opened->size(), 70000);
+    EXPECT_EQ(opened->read(5), QByteArray("yyyyy"));
+    EXPECT_EQ(opened->readAll().size(), 69995);
 }
 
 // Each refusal names the file and says why, and none of them waits: the pipe has no writer.
@@ -86,6 +101,8 @@ TEST_F(UserFileTest, RefusesWhatIsNoBoundedRegularFile) {
             << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << message.toStdString();
         EXPECT_EQ(UserFileKindOf(c.path), c.kind);
+        // Opening for a piecewise read refuses the same, and knows no size limit.
+        EXPECT_EQ(OpenFailureOf(c.path), c.kind == UserFileKind::Regular ? QString() : message);
     }
 }
 

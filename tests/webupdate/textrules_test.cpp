@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace skm {
 namespace {
@@ -151,6 +152,22 @@ TEST(RememberedValues, StoredPerUserOnlyWithKeySectionAndSave) {
     EXPECT_EQ(update.ReadLastDate(), QDate(2026, 1, 2));
     update.LastURLEntry.Save = true;
     EXPECT_EQ(update.ReadLastURL(), QStringLiteral("http://127.0.0.1/a.inf"));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The file of remembered values is read only when it is a regular file: a pipe in its place
+// counts as no file and does not block the update.
+TEST(RememberedValues, PipeInsteadOfTheFileCountsAsNone) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("skemora"))));
+    const QByteArray pipe =
+        QFile::encodeName(config.filePath(QStringLiteral("skemora/webupdate.ini")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    TWebUpdate update;
+    update.LastURLEntry = {true, QStringLiteral("K"), QStringLiteral("S")};
+    EXPECT_EQ(update.ReadLastDate(), QDate(1980, 1, 1));
+    EXPECT_EQ(update.ReadLastURL(), QString());
     qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace skm::test {
 namespace {
@@ -199,6 +200,20 @@ TEST_F(FileModeTransfer, CopiesSignedFilesAndReportsItsFailures) {
     reports.clear();
     EXPECT_FALSE(update.FetchFile(source + QStringLiteral(".none"), QString(), false));
     EXPECT_EQ(numbers(), (QList<int>{915, 913}));
+    // A pipe or a device as the source is refused at once, like a missing file.
+    const QString pipe = QFileInfo(source).path() + QStringLiteral("/pipe.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& special : {pipe, QStringLiteral("/dev/zero")}) {
+        reports.clear();
+        EXPECT_FALSE(update.FetchFile(special, QString(), false));
+        EXPECT_EQ(numbers(), (QList<int>{915, 913}));
+    }
+    // So is a signature that is a pipe: the file is then unsigned.
+    const QString pipeSigned = publish(QStringLiteral("pipesig.bin"), "p", false);
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(pipeSigned + QStringLiteral(".minisig")).constData(), 0600), 0);
+    EXPECT_FALSE(update.FetchFile(pipeSigned, QString(), false));
+    EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("pipesig.bin"))));
     const QString unsignedSource = publish(QStringLiteral("unsigned.bin"), "u", false);
     EXPECT_FALSE(update.FetchFile(unsignedSource, QString(), false));
     EXPECT_FALSE(QFileInfo::exists(workPath(QStringLiteral("unsigned.bin"))));

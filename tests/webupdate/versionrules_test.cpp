@@ -1,12 +1,14 @@
 // The version text, checksum and newness rules of the update, and the version note of our own
 // programs.
 #include "gtestprinters.h"
+#include "webupdate/controlfile.h"
 #include "webupdate/elfversionnote.h"
 #include "webupdate/versioninfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace skm {
 namespace {
@@ -65,6 +67,31 @@ TEST_F(LocalFiles, ChecksumIsTheByteSumFromAllOnes) {
     // More than one block of 4096 bytes.
     EXPECT_EQ(FileChecksum(write(QStringLiteral("big"), QByteArray(5000, '\x02'))),
               static_cast<qint32>(0xFFFFFFFFu + 10000u));
+}
+
+// A pipe would block the reader and a device would never end: only regular files are summed,
+// searched for a version note or read as a control file, each at once.
+TEST_F(LocalFiles, OnlyRegularFilesAreRead) {
+    const QString pipe = m_directory.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, m_directory.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(FileChecksum(path), -1);
+        EXPECT_EQ(ReadElfVersionNote(path), FileVersionNumber{});
+        EXPECT_EQ(ControlFile::Read(path).ReadString(QStringLiteral("files"),
+                                                     QStringLiteral("count"), QStringLiteral("-")),
+                  QStringLiteral("-"));
+    }
+    const QString control = write(QStringLiteral("skm.inf"), "[files]\ncount=2\n");
+    EXPECT_EQ(ControlFile::Read(control).ReadString(QStringLiteral("files"),
+                                                    QStringLiteral("count"), QStringLiteral("-")),
+              QStringLiteral("2"));
+    // A control file is a few lines: one of more than 4 MB is not read at all.
+    const QString huge =
+        write(QStringLiteral("huge.inf"), "[files]\ncount=2\n" + QByteArray(4 << 20, ';'));
+    EXPECT_EQ(ControlFile::Read(huge).ReadString(QStringLiteral("files"), QStringLiteral("count"),
+                                                 QStringLiteral("-")),
+              QStringLiteral("-"));
 }
 
 struct NewnessCase {
