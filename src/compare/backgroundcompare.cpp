@@ -1,6 +1,7 @@
 #include "compare/backgroundcompare.h"
 
 #include "compare/compareengine.h"
+#include "schema/readcancel.h"
 
 #include <QEventLoop>
 #include <QMutex>
@@ -57,6 +58,7 @@ public:
         post([visible](CompareSink& target) { target.showProgress(visible); });
     }
     bool cancelRequested() const override { return m_cancel.load(); }
+    std::shared_ptr<ReadCancel> readCancel() const override { return m_readCancel; }
 
     void setCompareRunning(bool running) override {
         postAndWait([running](CompareSink& target) { target.setCompareRunning(running); });
@@ -81,7 +83,10 @@ public:
     }
 
     // Any thread.
-    void cancel() { m_cancel = true; }
+    void cancel() {
+        m_cancel = true;
+        m_readCancel->cancel();
+    }
     // The calling thread stops answering (it is going away): waits end at once.
     void abandon() {
         m_abandoned = true;
@@ -166,6 +171,7 @@ private:
     std::array<BarState, 3> m_bars{};
     bool m_drainRequested = false;
     std::atomic<bool> m_cancel{false};
+    const std::shared_ptr<ReadCancel> m_readCancel = std::make_shared<ReadCancel>();
     std::atomic<bool> m_abandoned{false};
     QSemaphore m_answered;
 };

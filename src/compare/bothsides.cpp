@@ -57,7 +57,10 @@ struct CancelWhenUnwinding {
 
 std::array<QStringList, 2> OpenBothSides(Connection& connection1, Connection& connection2,
                                          const CatalogueParts& parts, CompareSink& sink) {
-    const auto cancel = std::make_shared<ReadCancel>();
+    // The owner's own cancel, when it has one, also ends the waits of the passes after this.
+    std::shared_ptr<ReadCancel> cancel = sink.readCancel();
+    if (!cancel)
+        cancel = std::make_shared<ReadCancel>();
     connection1.setCancel(cancel);
     connection2.setCancel(cancel);
     std::array<Side, 2> sides{Side{connection1, {}, {}}, Side{connection2, {}, {}}};

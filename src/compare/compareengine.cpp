@@ -61,7 +61,8 @@ CompareOutcome CompareEngine::RunCompare() {
         RunPhases(out);
     } catch (const std::exception& e) {
         const QString message = MessageOf(e);
-        if (message == CompareReporter::CancelSignal()) {
+        // A read that failed because the user cancelled it counts as the cancel.
+        if (message == CompareReporter::CancelSignal() || m_sink.cancelRequested()) {
             outcome.status = CompareOutcome::Status::Cancelled;
             outcome.message = CancelledMessage();
         } else {

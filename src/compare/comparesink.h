@@ -3,9 +3,12 @@
 #include "compare/resultrow.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace skm {
+
+class ReadCancel;
 
 // How the compare engine talks to its owner (the compare window or the command line). The
 // engine never touches a widget and knows no thread: every call below is made on the thread
@@ -54,6 +57,9 @@ public:
     // Read after every progress step; true ends the run with the signal "SKM-Abbruch". The
     // owner clears its request before it starts the run.
     virtual bool cancelRequested() const { return false; }
+    // What the owner fires together with its cancel request, from any thread, so that a wait for
+    // a server ends at once; none when the owner cancels only between objects.
+    virtual std::shared_ptr<ReadCancel> readCancel() const { return nullptr; }
 
     // The main window's CompareRunning: true at the start, false at the end of every run.
     virtual void setCompareRunning(bool /*running*/) {}

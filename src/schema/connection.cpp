@@ -78,6 +78,9 @@ Connection::RecentTable& Connection::recent(const QString& table) {
 QList<FieldDescription> Connection::fieldsOf(const QString& table) {
     SchemaBackend& reader = backend();
     RecentTable& kept = recent(table);
+    // A browser window that selects a table again reads it again.
+    if (m_readPattern == SchemaBackend::ReadPattern::OneObjectAtATime)
+        kept = {table, std::nullopt, std::nullopt};
     if (!kept.fields)
         kept.fields = BuildFieldList(reader.columns(table));
     return *kept.fields;

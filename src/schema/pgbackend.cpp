@@ -170,19 +170,6 @@ std::pair<QString, QByteArray> SplitHostAndPort(const QString& dataSource) {
     return {host, checked};
 }
 
-// "Connect Timeout=" in whole seconds; 0 waits without limit (the user can still cancel).
-int ConnectTimeoutSeconds(const std::optional<QString>& entry) {
-    if (!entry)
-        return kDefaultConnectTimeoutSeconds;
-    bool numeric = false;
-    const int seconds = entry->trimmed().toInt(&numeric);
-    if (!numeric || seconds < 0)
-        throw SkmError(QStringLiteral("Ungültiger Wert für \"Connect Timeout\": \"%1\" (erwartet "
-                                      "wird eine Anzahl Sekunden).")
-                           .arg(*entry));
-    return seconds;
-}
-
 } // namespace
 
 // Server notices (warnings of a terminating session, for example) go to the compare log, never
@@ -214,8 +201,12 @@ void PgBackend::open() {
     const auto [host, dataSourcePort] = SplitHostAndPort(LocalPathFromBytes(value("DATA SOURCE")));
     QByteArray port = value("PORT");
     port = port.isEmpty() ? dataSourcePort : CheckedPort(LocalPathFromBytes(port));
-    const int timeout = ConnectTimeoutSeconds(
-        QuotedConnectionStringValue(m_connectionString, QStringLiteral("CONNECT TIMEOUT")));
+    const int timeout = TimeoutEntrySeconds(
+        QuotedConnectionStringValue(m_connectionString, QStringLiteral("CONNECT TIMEOUT")),
+        QStringLiteral("Connect Timeout"), kDefaultConnectTimeoutSeconds);
+    const int commandTimeout = TimeoutEntrySeconds(
+        QuotedConnectionStringValue(m_connectionString, QStringLiteral("COMMAND TIMEOUT")),
+        QStringLiteral("Command Timeout"), kDefaultCommandTimeoutSeconds);
     const std::array<std::pair<const char*, QByteArray>, 14> settings = {{
         {"host", LocalPathBytes(host)},
         {"port", port},
@@ -248,6 +239,7 @@ void PgBackend::open() {
     if (!m_connection)
         throw SkmError(QStringLiteral("Für die Verbindung ist nicht genug Speicher frei."));
     PQsetNoticeProcessor(m_connection, &PgBackend::CollectNotice, this);
+    AttachPgQueryLimits(m_connection, {commandTimeout, host, cancel()});
     try {
         waitForConnection(timeout, host);
     } catch (...) {
@@ -268,7 +260,7 @@ void PgBackend::open() {
 void PgBackend::switchOffJit() {
     if (PQserverVersion(m_connection) < 110000)
         return;
-    PGresult* result = PQexec(m_connection, "SET jit = off");
+    PGresult* result = ExecWithinLimits(m_connection, "SET jit = off", 0, nullptr);
     const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!done) {

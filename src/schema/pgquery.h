@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/localpath.h"
+#include "schema/pgquerywait.h"
 #include "schema/skmerror.h"
 
 #include <QByteArray>
@@ -27,8 +28,8 @@ public:
         std::vector<const char*> values;
         for (const QByteArray& parameter : parameters)
             values.push_back(parameter.constData());
-        m_result = PQexecParams(connection, sql.constData(), static_cast<int>(values.size()),
-                                nullptr, values.data(), nullptr, nullptr, 0);
+        m_result = ExecWithinLimits(connection, sql.constData(), static_cast<int>(values.size()),
+                                    values.data());
         if (PQresultStatus(m_result) != PGRES_TUPLES_OK) {
             const QString message = ServerText(PQerrorMessage(connection)).trimmed();
             PQclear(m_result);

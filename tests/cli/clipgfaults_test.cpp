@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -80,6 +81,53 @@ TEST(CliPgFaults, ServerWarningsGoToTheLogNotToStandardError) {
     // Warnings of the connect stand in the header, under their connection.
     EXPECT_TRUE(logText.contains(QStringLiteral(" :    WARNING:"))) << logText.toStdString();
     EXPECT_TRUE(logText.contains(QStringLiteral("default_text_search_config")));
+}
+
+// The server's backend of database 2 stops answering in the middle of a query (it is stopped
+// while its first column read waits for a lock an admin session holds; the lock is then given
+// up). The TCP connection stays alive; the run ends after the command timeout with status 2 and
+// a message that names it.
+TEST(CliPgFaults, BackendThatStopsAnsweringEndsInTheCommandTimeout) {
+    const PgTestDatabase db(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY);"));
+    const PgTestDatabase other(QStringLiteral("CREATE TABLE t (id integer PRIMARY KEY);"));
+    AdminSession admin(other.name());
+    AdminSession observer(QStringLiteral("postgres"));
+    admin.run("BEGIN");
+    admin.run("LOCK TABLE pg_catalog.pg_depend IN ACCESS EXCLUSIVE MODE");
+
+    CliResult result;
+    std::thread run([&] {
+        result = RunCli({"compare", db.connectionString(),
+                         other.connectionString() + QStringLiteral(";Command Timeout=2")});
+    });
+    const QByteArray waiting =
+        QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'skemora' AND "
+                       "datname = '%1' AND wait_event_type = 'Lock'")
+            .arg(other.name())
+            .toUtf8();
+    QString pid;
+    for (int attempt = 0; attempt < 600 && pid.isEmpty(); ++attempt) {
+        pid = observer.run(waiting.constData());
+        if (pid.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Stopped where the process may be signalled (the tests run as root); otherwise the lock
+    // stays and the backend keeps waiting for it: to the run, both look the same.
+    const bool stopped = !pid.isEmpty() && ::kill(pid.toInt(), SIGSTOP) == 0;
+    if (stopped)
+        admin.run("COMMIT");
+    run.join();
+    if (stopped)
+        ::kill(pid.toInt(), SIGCONT);
+    else
+        admin.run("COMMIT");
+    ASSERT_FALSE(pid.isEmpty()) << "the run never waited for database 2";
+
+    EXPECT_EQ(result.exitCode, 2);
+    const QString line = SingleErrorLine(result);
+    EXPECT_TRUE(line.contains(QStringLiteral("Zeitüberschreitung"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("innerhalb von 2 Sekunden"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("Command Timeout"))) << line.toStdString();
 }
 
 // The run's session of database 1 is ended by the server in the middle of the run: while the

@@ -5,10 +5,13 @@
 #include "pgsessions.h"
 #include "pgtestcluster.h"
 #include "recordingsink.h"
+#include "schema/readcancel.h"
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace skm;
@@ -25,6 +28,14 @@ public:
     bool cancelRequested() const override {
         return cancelFromOutside.load() || RecordingSink::cancelRequested();
     }
+    // As the compare window's: its cancel also ends a wait for a server at once.
+    std::shared_ptr<ReadCancel> readCancel() const override { return fired; }
+    void cancelNow() {
+        cancelFromOutside = true;
+        if (fired)
+            fired->cancel();
+    }
+    std::shared_ptr<ReadCancel> fired;
 };
 
 const char* const kSchema = "CREATE TABLE t (id integer PRIMARY KEY, name varchar(20));"
@@ -53,20 +64,25 @@ QString WaitsForLock(const QString& database, const char* condition = "") {
 // locked, so that DB 2's bulk read of the columns waits until finish() gives the lock up.
 class RunWithSide2Locked {
 public:
-    RunWithSide2Locked()
+    // `side2Suffix` is added to DB 2's connection string.
+    explicit RunWithSide2Locked(std::shared_ptr<ReadCancel> readCancel = nullptr,
+                                const QString& side2Suffix = QString())
         : db1(QString::fromLatin1(kSchema)), db2(QString::fromLatin1(kSchema)), locker(db2.name()),
           observer(QStringLiteral("postgres")) {
+        sink.fired = std::move(readCancel);
         locker.run("BEGIN");
         locker.run("LOCK TABLE pg_catalog.pg_depend IN ACCESS EXCLUSIVE MODE");
-        m_run = std::thread([this] {
+        m_run = std::thread([this, side2Suffix] {
             CompareEngine engine({db1.connectionString(), QStringLiteral("PG 1")},
-                                 {db2.connectionString(), QStringLiteral("PG 2")}, CompareOptions(),
-                                 sink);
+                                 {db2.connectionString() + side2Suffix, QStringLiteral("PG 2")},
+                                 CompareOptions(), sink);
             outcome = engine.RunCompare();
         });
     }
     ~RunWithSide2Locked() { finish(); }
 
+    // Waits for the end of the run without giving up the lock.
+    void join() { m_run.join(); }
     void finish() {
         if (!m_run.joinable())
             return;
@@ -133,6 +149,33 @@ TEST(BothSidesPg, CancelStopsAReadThatWaitsAndTheRunEndsAtItsFirstStep) {
               (QStringList{QStringLiteral("error Vergleich durch Benutzer abgebrochen."),
                            QStringLiteral("log Vergleich beenden"),
                            QStringLiteral("progress hidden"), QStringLiteral("running 0")}));
+}
+
+// DB 2's backend is stopped while its read waits for the lock, and the lock is given up: the
+// server can neither answer nor take a cancel. The owner's cancel still ends the run at once.
+TEST(BothSidesPg, CancelEndsTheWaitForABackendThatStoppedAnswering) {
+    // Without a command timeout: only the cancel can end the wait.
+    RunWithSide2Locked run(std::make_shared<ReadCancel>(), QStringLiteral(";Command Timeout=0"));
+    const bool waited = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1"));
+    const QString pid = run.observer.run(
+        QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'skemora' AND "
+                       "datname = '%1'")
+            .arg(run.db2.name())
+            .toUtf8()
+            .constData());
+    const bool stopped = !pid.isEmpty() && ::kill(pid.toInt(), SIGSTOP) == 0;
+    if (stopped)
+        run.locker.run("COMMIT");
+    run.sink.cancelNow();
+    run.join();
+    if (stopped)
+        ::kill(pid.toInt(), SIGCONT);
+    run.finish();
+
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Cancelled)
+        << run.outcome.message.toStdString();
+    EXPECT_EQ(run.outcome.message, CompareEngine::CancelledMessage());
 }
 
 TEST(BothSidesPg, CancelEndsAConnectThatWaitsForItsServer) {
