@@ -11,7 +11,9 @@
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 
@@ -37,22 +39,35 @@ bool SecretInPlainPasswordValue(const QString& text) {
 }
 
 // The same by the quote-aware reader, for every key of the string and, one level down, for the
-// keys inside a quoted value.
+// keys inside a quoted value. Each key is looked at once (the readers take its last entry), and
+// only a password key or a key whose last plain value is quoted can hold the secret, so the
+// reader's whole-text look-up is made for those alone: one per entry would cost the square of
+// the length.
 bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
+    QHash<QString, QString> lastPlainValue; // by key in upper case
+    QStringList keys;                       // first spelling of each key, in order
     for (const QString& entry : skm::SplitConnectionString(text)) {
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
             continue;
-        const QString key = entry.left(equals);
+        const QString upper = skm::UpperAscii(entry.left(equals));
+        if (!lastPlainValue.contains(upper))
+            keys.append(entry.left(equals));
+        lastPlainValue.insert(upper, entry.mid(equals + 1));
+    }
+    for (const QString& key : keys) {
+        // A quoted value may hold a connection string of its own; a plain one is just text.
+        const QString plain = lastPlainValue.value(skm::UpperAscii(key)).trimmed();
+        const bool quoted =
+            plain.startsWith(u'"') || plain.startsWith(u'\'') || plain.startsWith(u'{');
+        const bool password = IsPasswordKey(key);
+        if (!password && !(depth < 3 && quoted))
+            continue;
         const std::optional<QString> value = skm::QuotedConnectionStringValue(text, key);
         if (!value)
             continue;
-        if (IsPasswordKey(key) && value->contains(kSecret))
+        if (password && value->contains(kSecret))
             return true;
-        // A quoted value may hold a connection string of its own; a plain one is just text.
-        const QString plain = skm::ConnectionStringValueOrEmpty(text, key).trimmed();
-        const bool quoted =
-            plain.startsWith(u'"') || plain.startsWith(u'\'') || plain.startsWith(u'{');
         if (depth < 3 && quoted && SecretInQuotedPasswordValue(*value, depth + 1))
             return true;
     }

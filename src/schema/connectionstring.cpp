@@ -61,11 +61,14 @@ QuotedEntry ReadQuotedEntry(const QString& text, qsizetype from) {
     qsizetype end = text.indexOf(u';', from);
     if (end < 0)
         end = text.size();
-    const qsizetype equals = text.indexOf(u'=', from);
-    if (equals < 0 || equals >= end) {
+    // Looked for in this entry only: a search to the end of the text for every entry would make
+    // a long string without "=" cost the square of its length.
+    const qsizetype equalsInEntry = QStringView(text).mid(from, end - from).indexOf(u'=');
+    if (equalsInEntry < 0) {
         entry.valueEnd = entry.entryEnd = end;
         return entry;
     }
+    const qsizetype equals = from + equalsInEntry;
     entry.equals = equals;
     qsizetype start = equals + 1;
     while (start < text.size() && text.at(start) == u' ')
