@@ -12,6 +12,7 @@
 #include "schema/namematch.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -44,8 +45,9 @@ bool SecretInPlainPasswordValue(const QString& text) {
 // reader's whole-text look-up is made for those alone: one per entry would cost the square of
 // the length.
 bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
-    QHash<QString, QString> lastPlainValue; // by key in upper case
-    QStringList keys;                       // first spelling of each key, in order
+    QHash<QString, QString> lastPlainValue;    // by key in upper case
+    QHash<QString, QSet<QString>> plainValues; // every plain value of a key
+    QStringList keys;                          // first spelling of each key, in order
     for (const QString& entry : skm::SplitConnectionString(text)) {
         const qsizetype equals = entry.indexOf(u'=');
         if (equals < 0)
@@ -54,6 +56,7 @@ bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
         if (!lastPlainValue.contains(upper))
             keys.append(entry.left(equals));
         lastPlainValue.insert(upper, entry.mid(equals + 1));
+        plainValues[upper].insert(entry.mid(equals + 1));
     }
     for (const QString& key : keys) {
         // A quoted value may hold a connection string of its own; a plain one is just text.
@@ -68,7 +71,13 @@ bool SecretInQuotedPasswordValue(const QString& text, int depth = 0) {
             continue;
         if (password && value->contains(kSecret))
             return true;
-        if (depth < 3 && quoted && SecretInQuotedPasswordValue(*value, depth + 1))
+        // A value that the quote-aware reader takes as it stands in a plain entry was not quoted
+        // for that reader (a quote that opened a later entry swallowed the quoted one): no
+        // reader takes it for a connection string of its own. The secret occurs once, so a
+        // quoted value never equals a plain one that holds it.
+        const bool readAsQuoted =
+            quoted && !plainValues.value(skm::UpperAscii(key)).contains(*value);
+        if (depth < 3 && readAsQuoted && SecretInQuotedPasswordValue(*value, depth + 1))
             return true;
     }
     return false;
