@@ -1,6 +1,9 @@
 #include "schema/namematch.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace skm;
 
@@ -19,4 +22,30 @@ TEST(NameMatch, LocaleRuleIgnoresCaseOfAllLetters) {
     EXPECT_TRUE(SameNameLocale(QStringLiteral("Äpfel"), QStringLiteral("äpfel")));
     EXPECT_FALSE(SameNameLocale(QStringLiteral("Apfel"), QStringLiteral("Äpfel")));
     EXPECT_FALSE(SameNameLocale(QStringLiteral("A"), QStringLiteral("B")));
+}
+
+// Names of printable ASCII characters are matched without the collator where the locale
+// allows it; the answer must still be the collator's, in locales with contractions ("ch",
+// "aa", "ll") and in Turkish, whose dotted and dotless i break the ASCII rule. Each locale
+// runs on a thread of its own, as each thread keeps the collation it started with.
+TEST(NameMatch, AsciiNamesMatchAsTheCollatorSaysInEveryLocale) {
+    const QLocale previous;
+    for (const char* name : {"C", "de_DE", "en_US", "da_DK", "cs_CZ", "es_ES", "tr_TR"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        QLocale::setDefault(locale);
+        QCollator collator(locale);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        int disagreements = 0;
+        std::thread([&] {
+            for (char16_t x = 0x20; x <= 0x7e; ++x)
+                for (char16_t y = 0x20; y <= 0x7e; ++y) {
+                    const QString a = QStringLiteral("aa") + QChar{x} + QStringLiteral("ch");
+                    const QString b = QStringLiteral("AA") + QChar{y} + QStringLiteral("CH");
+                    if (SameNameLocale(a, b) != (collator.compare(a, b) == 0))
+                        ++disagreements;
+                }
+        }).join();
+        EXPECT_EQ(disagreements, 0) << name;
+    }
+    QLocale::setDefault(previous);
 }
