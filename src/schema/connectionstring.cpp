@@ -125,13 +125,19 @@ QString RewritePasswordEntries(const QString& text, const std::optional<QString>
                                *masked);
         } else if (hasKey && !entry.closing.isNull()) {
             // A quoted value may hold a connection string of its own ("Extended Properties"):
-            // its password entries are handled too.
+            // its password entries are handled too, in the value as its reader gets it (doubled
+            // closing characters made single), and written back quoted again.
             const qsizetype innerEnd = entry.closeAt < 0 ? entry.valueEnd : entry.closeAt;
-            entries.append(
-                text.mid(entry.keyStart, entry.valueStart + 1 - entry.keyStart) +
-                RewritePasswordEntries(
-                    text.mid(entry.valueStart + 1, innerEnd - entry.valueStart - 1), masked) +
-                text.mid(innerEnd, entry.valueEnd - innerEnd));
+            QString inner = text.mid(entry.valueStart + 1, innerEnd - entry.valueStart - 1);
+            if (entry.closeAt >= 0) {
+                const QString single(entry.closing);
+                inner = RewritePasswordEntries(inner.replace(single + single, single), masked)
+                            .replace(single, single + single);
+            } else {
+                inner = RewritePasswordEntries(inner, masked);
+            }
+            entries.append(text.mid(entry.keyStart, entry.valueStart + 1 - entry.keyStart) + inner +
+                           text.mid(innerEnd, entry.valueEnd - innerEnd));
         } else {
             entries.append(text.mid(entry.keyStart, entry.entryEnd - entry.keyStart));
         }

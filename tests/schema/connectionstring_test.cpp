@@ -115,6 +115,11 @@ TEST(MaskConnectionPassword, HidesEveryPasswordValueAndKeepsTheRest) {
         {"Extended Properties=\"DSN=x;PWD=\"geheim;UID=u",
          "Extended Properties=\"DSN=x;PWD=***;UID=u"},
         {"A={b;{C=d;PWD=geheim}};UID=u", "A={b;{C=d;PWD=***;UID=u"},
+        // Found by fuzzing: a quoted value is read as its reader gets it, doubled quotes made
+        // single, so a quoted password inside it is masked whole.
+        {"Extended Properties=\"DSN=x;PWD=\"\"a;b\"\"\";UID=u",
+         "Extended Properties=\"DSN=x;PWD=***\";UID=u"},
+        {"X='Y=''1'';PWD=''a;b''';UID=u", "X='Y=''1'';PWD=***';UID=u"},
         {"", ""},
     };
     for (const Case& c : cases) {
