@@ -240,13 +240,13 @@ TEST(ObjectComparePg, SequencesAndTypes) {
                     {"Typ|x|||Art: Aufzählung|Art: Domäne"}},
                    {"only in DB 2", "", "CREATE TYPE mood AS ENUM ('a');", {"Typ|mood|||fehlt|"}},
                    {"composite fields",
-                    "CREATE TYPE spec AS (id int, \"Job Key\" text);",
-                    "CREATE TYPE spec AS (id bigint, \"Job Key\" text);",
-                    {"Typ|spec|||Felder: id integer;\"Job Key\" text|Felder: id bigint;\"Job "
+                    "CREATE TYPE auftrag AS (id int, \"Job Key\" text);",
+                    "CREATE TYPE auftrag AS (id bigint, \"Job Key\" text);",
+                    {"Typ|auftrag|||Felder: id integer;\"Job Key\" text|Felder: id bigint;\"Job "
                      "Key\" text"}},
                    {"a table's row type is no type of its own",
-                    "CREATE TABLE spec (a int);",
-                    "CREATE TABLE spec (a bigint);",
+                    "CREATE TABLE auftrag (a int);",
+                    "CREATE TABLE auftrag (a bigint);",
                     {}},
                });
 }
