@@ -8,12 +8,21 @@
 #include "schema/skmerror.h"
 
 #include <algorithm>
+#include <mutex>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
 namespace skm {
 namespace {
+
+// Drivers may set the process locale while they connect (one reads the client encoding from
+// setlocale(LC_CTYPE, "")), which is not safe while another thread connects too: both sides of
+// a compare open at once, so connects through the driver manager take turns.
+std::mutex& DriverConnectLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 bool IsSystemSchema(const QString& schema) {
     const QString upper = UpperAscii(schema);
@@ -109,9 +118,12 @@ void OdbcBackend::open() {
     const QString driverString = DriverConnectionString(m_connectionString);
     SQLWCHAR completed[1024];
     SQLSMALLINT completedLength = 0;
-    const SQLRETURN rc =
-        SQLDriverConnectW(connection, nullptr, Wide(driverString), WideLength(driverString),
-                          completed, 1024, &completedLength, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    {
+        const std::lock_guard<std::mutex> turn(DriverConnectLock());
+        rc = SQLDriverConnectW(connection, nullptr, Wide(driverString), WideLength(driverString),
+                               completed, 1024, &completedLength, SQL_DRIVER_NOPROMPT);
+    }
     if (!SQL_SUCCEEDED(rc)) {
         const QString message = DiagnosticMessage(SQL_HANDLE_DBC, connection, rc);
         close();
