@@ -97,21 +97,14 @@ std::int32_t FieldSizeRule(TFieldType type, qint64 definedSize, int numericScale
 
 namespace {
 
-bool NameTaken(const QList<FieldDescription>& fields, const QString& name) {
-    for (const FieldDescription& field : fields)
-        if (SameNameLocale(field.Name, name))
-            return true;
-    return false;
-}
-
-QString UniqueFieldName(const QList<FieldDescription>& fields, const QString& columnName) {
-    if (!columnName.isEmpty() && !NameTaken(fields, columnName))
+QString UniqueFieldName(const LocaleNameList& taken, const QString& columnName) {
+    if (!columnName.isEmpty() && !taken.contains(columnName))
         return columnName;
     const QString stem =
         columnName.isEmpty() ? QStringLiteral("COLUMN") : columnName + QStringLiteral("_");
     for (int n = 1;; ++n) {
         const QString candidate = stem + QString::number(n);
-        if (!NameTaken(fields, candidate))
+        if (!taken.contains(candidate))
             return candidate;
     }
 }
@@ -122,12 +115,15 @@ QList<FieldDescription> BuildFieldList(const std::vector<CatalogueColumn>& colum
     QList<FieldDescription> fields;
     fields.reserve(static_cast<qsizetype>(columns.size()));
     const bool autoIncrementKnown = !columns.empty() && columns.front().autoIncrement.has_value();
+    LocaleNameList taken;
+    taken.reserve(columns.size());
     for (const CatalogueColumn& column : columns) {
         FieldDescription field;
         field.DataType = FieldTypeFromAdo(column.adoType);
         if (field.DataType == TFieldType::ftUnknown)
             continue;
-        field.Name = UniqueFieldName(fields, column.name);
+        field.Name = UniqueFieldName(taken, column.name);
+        taken.append(field.Name);
         field.Size = FieldSizeRule(field.DataType, column.definedSize, column.numericScale);
         field.Precision = field.DataType == TFieldType::ftBCD ? column.precision : 0;
         if (field.DataType == TFieldType::ftVariant)

@@ -13,8 +13,23 @@ QString UpperAscii(const QString& text) {
     return result;
 }
 
+namespace {
+
+char16_t UpperAsciiLetter(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+} // namespace
+
 bool SameNameAscii(const QString& a, const QString& b) {
-    return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i] && UpperAsciiLetter(x[i].unicode()) != UpperAsciiLetter(y[i].unicode()))
+            return false;
+    return true;
 }
 
 namespace {
@@ -44,15 +59,38 @@ struct LocaleNameRule {
     }
 };
 
+const LocaleNameRule& ThreadNameRule() {
+    thread_local const LocaleNameRule rule;
+    return rule;
+}
+
+bool AsciiRuleDecides(const QString& name) {
+    return ThreadNameRule().asciiAsCollated && IsPrintableAscii(name);
+}
+
 } // namespace
 
 bool SameNameLocale(const QString& a, const QString& b) {
     if (a == b)
         return true;
-    thread_local LocaleNameRule rule;
+    const LocaleNameRule& rule = ThreadNameRule();
     if (rule.asciiAsCollated && IsPrintableAscii(a) && IsPrintableAscii(b))
         return SameNameAscii(a, b);
     return rule.collator.compare(a, b) == 0;
+}
+
+void LocaleNameList::append(const QString& name) {
+    m_entries.push_back({name, AsciiRuleDecides(name)});
+}
+
+bool LocaleNameList::contains(const QString& name) const {
+    const bool asciiDecides = AsciiRuleDecides(name);
+    for (const Entry& entry : m_entries) {
+        if (entry.asciiDecides && asciiDecides ? SameNameAscii(entry.name, name)
+                                               : SameNameLocale(entry.name, name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace skm

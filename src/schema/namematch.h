@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace skm {
 
@@ -16,5 +17,23 @@ bool SameNameAscii(const QString& a, const QString& b);
 // Equal under the user's locale collation, without regard to case. Reentrant; each thread
 // keeps its own collator.
 bool SameNameLocale(const QString& a, const QString& b);
+
+// Names asked again and again whether one of them matches a name as SameNameLocale decides
+// (the field names of a table made unique). Whether the ASCII rule decides for a name is found
+// once when it is added, so that most pairs are told apart without the collator and without
+// building upper-case copies.
+class LocaleNameList {
+public:
+    void reserve(std::size_t count) { m_entries.reserve(count); }
+    void append(const QString& name);
+    bool contains(const QString& name) const;
+
+private:
+    struct Entry {
+        QString name;
+        bool asciiDecides = false;
+    };
+    std::vector<Entry> m_entries;
+};
 
 } // namespace skm

@@ -49,3 +49,38 @@ TEST(NameMatch, AsciiNamesMatchAsTheCollatorSaysInEveryLocale) {
     }
     QLocale::setDefault(previous);
 }
+
+// The list answers what asking SameNameLocale of each of its names would answer, for ASCII
+// names, names with other letters and mixed pairs, in a locale that keeps the ASCII rule and in
+// Turkish, which does not.
+TEST(NameMatch, NameListAnswersAsTheLocaleRuleForEachEntry) {
+    const QStringList entries = {QStringLiteral("Id"),    QStringLiteral("Straße"),
+                                 QStringLiteral("ÄPFEL"), QStringLiteral("title"),
+                                 QStringLiteral("a b"),   QStringLiteral("")};
+    const QStringList probes = {
+        QStringLiteral("ID"),    QStringLiteral("iD"),      QStringLiteral("İD"),
+        QStringLiteral("ıd"),    QStringLiteral("STRASSE"), QStringLiteral("straße"),
+        QStringLiteral("äpfel"), QStringLiteral("Apfel"),   QStringLiteral("TITLE"),
+        QStringLiteral("tıtle"), QStringLiteral("A B"),     QStringLiteral("ab"),
+        QStringLiteral(""),      QStringLiteral("Idx")};
+    const QLocale previous;
+    for (const char* name : {"C", "de_DE", "tr_TR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        std::thread([&] {
+            LocaleNameList list;
+            for (const QString& entry : entries)
+                list.append(entry);
+            for (const QString& probe : probes) {
+                bool expected = false;
+                for (const QString& entry : entries)
+                    expected = expected || SameNameLocale(entry, probe);
+                EXPECT_EQ(list.contains(probe), expected) << name << " " << probe.toStdString();
+            }
+        }).join();
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(NameMatch, EmptyNameListHoldsNothing) {
+    EXPECT_FALSE(LocaleNameList().contains(QStringLiteral("Id")));
+}
