@@ -31,7 +31,7 @@ bool IsSystemTableName(const QString& name) {
 // A raw column before the rowid-alias rule, which needs the whole table.
 struct ColumnRow {
     QString name;
-    QString declaredType;
+    const SqliteDeclaredType* type = nullptr;
     int primaryKeyPosition = 0;
 };
 
@@ -55,7 +55,7 @@ std::vector<CatalogueColumn> MakeColumns(const std::vector<ColumnRow>& rows,
     std::vector<CatalogueColumn> columns;
     columns.reserve(rows.size());
     for (const ColumnRow& row : rows) {
-        const AdoTypeInfo type = SqliteDeclaredTypeToAdo(row.declaredType);
+        const AdoTypeInfo& type = row.type->ado;
         CatalogueColumn column;
         column.name = row.name;
         column.adoType = type.adoType;
@@ -63,9 +63,9 @@ std::vector<CatalogueColumn> MakeColumns(const std::vector<ColumnRow>& rows,
         column.precision = type.precision;
         column.numericScale = type.numericScale;
         if (type.adoType == 12)
-            column.typeName = row.declaredType.trimmed();
-        column.autoIncrement = keyColumns == 1 && !keyHasIndex && row.primaryKeyPosition > 0 &&
-                               UpperAscii(row.declaredType.trimmed()) == u"INTEGER";
+            column.typeName = row.type->trimmed;
+        column.autoIncrement =
+            keyColumns == 1 && !keyHasIndex && row.primaryKeyPosition > 0 && row.type->integer;
         columns.push_back(std::move(column));
     }
     return columns;
@@ -229,6 +229,10 @@ sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
         sqlite3_close(db);
         return nullptr;
     }
+    // The catalogue is read from the schema SQLite holds in memory and from scans of the schema
+    // table, which a large catalogue does not fit into the default page cache anyway: a small
+    // cache reads as fast and leaves memory to the catalogue.
+    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -363,7 +367,11 @@ bool SqliteBackend::loadAllTables() {
         for (auto it = indexRows.begin(); it != indexRows.end(); ++it)
             FillExpressions(m_db, it.value());
 
+        SqliteDeclaredTypes types;
         QString table;
+        // The table's name as SQLite gave it: most rows name the table of the row before, which
+        // is then seen without converting the name.
+        std::string tableBytes;
         std::vector<ColumnRow> rows;
         // False when a table's rows did not come together, which the bulk read cannot tell
         // apart; such a database is read table by table.
@@ -381,13 +389,17 @@ bool SqliteBackend::loadAllTables() {
         };
         Statement columns(m_db, kAllColumnsSql);
         while (columns.step()) {
-            QString name = columns.text(0);
-            if (name != table) {
-                if (!finishTable())
-                    return false;
-                table = std::move(name);
+            const std::string_view nameBytes = columns.utf8(0);
+            if (nameBytes != tableBytes) {
+                QString name = columns.text(0);
+                if (name != table) {
+                    if (!finishTable())
+                        return false;
+                    table = std::move(name);
+                }
+                tableBytes = nameBytes;
             }
-            rows.push_back({columns.text(1), columns.text(2), columns.integer(3)});
+            rows.push_back({columns.text(1), &types.find(columns.utf8(2)), columns.integer(3)});
         }
         if (!finishTable())
             return false;
@@ -415,12 +427,13 @@ QString SqliteBackend::resolveTableName(const QString& table) {
 
 namespace {
 
-std::vector<ColumnRow> ReadColumnRows(sqlite3* db, const QString& table) {
+std::vector<ColumnRow> ReadColumnRows(sqlite3* db, const QString& table,
+                                      SqliteDeclaredTypes& types) {
     std::vector<ColumnRow> columnRows;
     Statement columns(db, kTableColumnsSql);
     columns.bind(1, table);
     while (columns.step())
-        columnRows.push_back({columns.text(0), columns.text(1), columns.integer(2)});
+        columnRows.push_back({columns.text(0), &types.find(columns.utf8(1)), columns.integer(2)});
     return columnRows;
 }
 
@@ -429,12 +442,13 @@ std::vector<ColumnRow> ReadColumnRows(sqlite3* db, const QString& table) {
 SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& requested) {
     // A table or view that SQLite finds by the name as given has columns, and then the name
     // needs no look-up in the schema table (a scan of all of it).
+    SqliteDeclaredTypes types;
     QString table = requested;
-    std::vector<ColumnRow> columnRows = ReadColumnRows(m_db, table);
+    std::vector<ColumnRow> columnRows = ReadColumnRows(m_db, table, types);
     if (columnRows.empty()) {
         table = resolveTableName(requested);
         if (table != requested)
-            columnRows = ReadColumnRows(m_db, table);
+            columnRows = ReadColumnRows(m_db, table, types);
     }
 
     std::vector<IndexRow> indexRows;

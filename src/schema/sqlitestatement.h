@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace skm {
 
@@ -38,6 +39,13 @@ public:
     QString text(int column) const {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+    }
+    // The column's UTF-8 bytes, valid until the next step.
+    std::string_view utf8(int column) const {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return data ? std::string_view(
+                          data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                    : std::string_view();
     }
     int integer(int column) const { return sqlite3_column_int(m_statement, column); }
     bool isNull(int column) const {

@@ -151,4 +151,16 @@ AdoTypeInfo SqliteDeclaredTypeToAdo(const QString& declaredType) {
     return info;
 }
 
+const SqliteDeclaredType& SqliteDeclaredTypes::find(std::string_view utf8) {
+    const auto found = m_types.find(utf8);
+    if (found != m_types.end())
+        return found->second;
+    SqliteDeclaredType type;
+    type.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    type.ado = SqliteDeclaredTypeToAdo(type.text);
+    type.trimmed = type.text.trimmed();
+    type.integer = UpperAscii(type.trimmed) == u"INTEGER";
+    return m_types.emplace(std::string(utf8), std::move(type)).first->second;
+}
+
 } // namespace skm

@@ -4,6 +4,7 @@
 #include "schema/procedureobject.h"
 #include "schema/skmerror.h"
 #include "schema/sqlitebackend.h"
+#include "schema/sqlitetypemapping.h"
 #include "schema/tableobject.h"
 #include "sqlitetestdatabase.h"
 
@@ -107,6 +108,33 @@ TEST(SqliteBackend, DeclaredTypesMapByTypeTableAndSizeRule) {
     ExpectFields(table.fields(), cases);
     EXPECT_EQ(table.findField("C_VC")->Size, 50);
     EXPECT_FALSE(table.findField("c_v").has_value());
+}
+
+// A catalogue read maps each distinct declared type once; what it keeps is what the type rule
+// gives for that text, and a text met again finds the same entry.
+TEST(SqliteBackend, DeclaredTypeMemoKeepsWhatTheTypeRuleGives) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"INTEGER", true},          {" integer ", true},       {"INT", false},
+        {"VARCHAR(50)", false},     {"varchar(50)", false},    {"", false},
+        {"INTERVAL ", false},       {"NUMERIC(12, 2)", false}, {"Straße(3)", false},
+        {"INTEGER UNSIGNED", false}};
+    SqliteDeclaredTypes memo;
+    std::vector<const SqliteDeclaredType*> first;
+    for (const auto& [text, integer] : cases)
+        first.push_back(&memo.find(text));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QString text = QString::fromUtf8(cases[i].first);
+        const SqliteDeclaredType& type = memo.find(cases[i].first);
+        const AdoTypeInfo expected = SqliteDeclaredTypeToAdo(text);
+        EXPECT_EQ(&type, first[i]) << cases[i].first;
+        EXPECT_EQ(type.text, text);
+        EXPECT_EQ(type.trimmed, text.trimmed());
+        EXPECT_EQ(type.integer, cases[i].second) << cases[i].first;
+        EXPECT_EQ(type.ado.adoType, expected.adoType) << cases[i].first;
+        EXPECT_EQ(type.ado.definedSize, expected.definedSize) << cases[i].first;
+        EXPECT_EQ(type.ado.precision, expected.precision) << cases[i].first;
+        EXPECT_EQ(type.ado.numericScale, expected.numericScale) << cases[i].first;
+    }
 }
 
 TEST(SqliteBackend, RowidAliasIsTheOnlyAutoIncrement) {
