@@ -313,7 +313,7 @@ std::vector<CatalogueTable> SqliteBackend::tables() {
 std::vector<CatalogueColumn> SqliteBackend::columns(const QString& table) {
     if (readsOneObjectAtATime())
         m_singleName.reset();
-    return snapshot(table).columns;
+    return snapshot(table).columns.unpack();
 }
 
 std::vector<CatalogueIndexRow> SqliteBackend::indexRows(const QString& table) {
@@ -382,7 +382,7 @@ bool SqliteBackend::loadAllTables() {
                 return false;
             const std::vector<IndexRow> tableIndexRows = indexRows.take(table);
             TableSnapshot& snapshot = snapshots[table];
-            snapshot.columns = MakeColumns(rows, tableIndexRows);
+            snapshot.columns = PackedColumns(MakeColumns(rows, tableIndexRows));
             snapshot.indexRows = MakeIndexRows(tableIndexRows);
             rows.clear();
             return true;
@@ -459,7 +459,7 @@ SqliteBackend::TableSnapshot SqliteBackend::loadOneTable(const QString& requeste
     FillExpressions(m_db, indexRows);
 
     TableSnapshot snapshot;
-    snapshot.columns = MakeColumns(columnRows, indexRows);
+    snapshot.columns = PackedColumns(MakeColumns(columnRows, indexRows));
     snapshot.indexRows = MakeIndexRows(indexRows);
     return snapshot;
 }

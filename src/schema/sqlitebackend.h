@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/packedcolumns.h"
 #include "schema/schemabackend.h"
 
 #include <QHash>
@@ -40,8 +41,9 @@ public:
     bool catalogueLoaded() const { return m_bulkLoaded; }
 
 private:
+    // A table's columns wait packed: a large catalogue is held whole until the passes end.
     struct TableSnapshot {
-        std::vector<CatalogueColumn> columns;
+        PackedColumns columns;
         std::vector<CatalogueIndexRow> indexRows;
     };
 
