@@ -427,8 +427,20 @@ std::vector<CatalogueIndexRow> PgBackend::indexRows(const QString& table) {
     return rowsOf(m_indexRows, table, &PgBackend::readIndexRowsOf, &PgBackend::loadAllIndexRows);
 }
 
-template <typename Row>
-std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table,
+namespace {
+
+std::vector<CatalogueColumn> Unpacked(const PackedColumns& columns) {
+    return columns.unpack();
+}
+
+template <typename Row> std::vector<Row> Unpacked(std::vector<Row> rows) {
+    return rows;
+}
+
+} // namespace
+
+template <typename Row, typename Stored>
+std::vector<Row> PgBackend::rowsOf(RelationRows<Row, Stored>& rows, const QString& table,
                                    std::vector<Row> (PgBackend::*readOne)(unsigned),
                                    void (PgBackend::*readAll)()) {
     ++rows.reads;
@@ -439,16 +451,16 @@ std::vector<Row> PgBackend::rowsOf(RelationRows<Row>& rows, const QString& table
     const unsigned oid = findRelationOid(table);
     if (rows.loaded) {
         requireLiveConnection();
-        return rows.byOid.value(oid);
+        return Unpacked(rows.byOid.value(oid));
     }
     return (this->*readOne)(oid);
 }
 
 std::vector<CatalogueColumn> PgBackend::readColumnsOf(unsigned oid) {
-    QHash<unsigned, std::vector<CatalogueColumn>> one;
+    QHash<unsigned, PackedColumns> one;
     PgQuery query(m_connection, OneTableColumnsSql(), {QByteArray::number(oid)});
     readColumns(query, one);
-    return one.value(oid);
+    return one.value(oid).unpack();
 }
 
 std::vector<CatalogueIndexRow> PgBackend::readIndexRowsOf(unsigned oid) {
@@ -511,8 +523,7 @@ void PgBackend::loadRelationList() {
 
 // Rows come in the order the server finds them: grouped by relation as they arrive, then each
 // relation's rows put in column order.
-void PgBackend::readColumns(PgQuery& query,
-                            QHash<unsigned, std::vector<CatalogueColumn>>& columns) {
+void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns) {
     QHash<unsigned, std::vector<int>> rowsByOid;
     std::vector<int>* current = nullptr;
     unsigned currentOid = 0;
@@ -532,7 +543,7 @@ void PgBackend::readColumns(PgQuery& query,
         };
         if (!std::is_sorted(rows.begin(), rows.end(), byPosition))
             std::sort(rows.begin(), rows.end(), byPosition);
-        std::vector<CatalogueColumn>& target = columns[it.key()];
+        std::vector<CatalogueColumn> target;
         target.reserve(rows.size());
         for (const int row : rows) {
             const AdoTypeInfo type = resolveType(query.oid(row, 2), query.integer(row, 3));
@@ -547,6 +558,7 @@ void PgBackend::readColumns(PgQuery& query,
                 column.typeName = query.text(row, 5);
             target.push_back(std::move(column));
         }
+        columns[it.key()] = PackedColumns(target);
     }
 }
 

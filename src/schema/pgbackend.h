@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/adotypeinfo.h"
+#include "schema/packedcolumns.h"
 #include "schema/schemabackend.h"
 
 #include <QHash>
@@ -59,11 +60,12 @@ private:
         QString resultTypeName;
     };
     // Rows of one catalogue kind (columns or index rows) per relation: the first read of a
-    // connection asks for one relation, the second reads every relation at once.
-    template <typename Row> struct RelationRows {
+    // connection asks for one relation, the second reads every relation at once. Columns wait
+    // packed, as a large catalogue is held whole until the passes end.
+    template <typename Row, typename Stored = std::vector<Row>> struct RelationRows {
         int reads = 0;
         bool loaded = false;
-        QHash<unsigned, std::vector<Row>> byOid;
+        QHash<unsigned, Stored> byOid;
     };
     struct Relation {
         unsigned oid = 0;
@@ -77,8 +79,8 @@ private:
     void requireLiveConnection();
     std::vector<CatalogueColumn> readColumnsOf(unsigned oid);
     std::vector<CatalogueIndexRow> readIndexRowsOf(unsigned oid);
-    template <typename Row>
-    std::vector<Row> rowsOf(RelationRows<Row>& rows, const QString& table,
+    template <typename Row, typename Stored>
+    std::vector<Row> rowsOf(RelationRows<Row, Stored>& rows, const QString& table,
                             std::vector<Row> (PgBackend::*readOne)(unsigned),
                             void (PgBackend::*readAll)());
     void loadAllColumns();
@@ -88,7 +90,7 @@ private:
     unsigned findRelationOid(const QString& table);
     void loadRelationList();
     void loadDomains();
-    void readColumns(PgQuery& query, QHash<unsigned, std::vector<CatalogueColumn>>& columns);
+    void readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns);
     void readIndexRows(PgQuery& query, QHash<unsigned, std::vector<CatalogueIndexRow>>& rows);
     AdoTypeInfo resolveType(unsigned typeOid, int typeModifier) const;
 
@@ -106,7 +108,7 @@ private:
     bool m_relationListLoaded = false;
     std::vector<Relation> m_relationList;
     QHash<QString, unsigned> m_oidByName;
-    RelationRows<CatalogueColumn> m_columns;
+    RelationRows<CatalogueColumn, PackedColumns> m_columns;
     RelationRows<CatalogueIndexRow> m_indexRows;
 
     bool m_routinesLoaded = false;
