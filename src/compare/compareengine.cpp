@@ -98,6 +98,7 @@ bool CompareEngine::OpenConnections(CompareOutcome& outcome) {
     parts.indexes = m_options.CheckTables && m_options.CheckIndizes;
     parts.procedures = m_options.CheckProcedures;
     parts.parameters = m_options.CheckProcedures && m_options.CheckParam;
+    parts.objects = ObjectCatalogues::WantedKinds(m_options);
     try {
         m_connectNotices = OpenBothSides(m_connection1, m_connection2, parts, m_sink);
         return true;

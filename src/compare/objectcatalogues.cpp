@@ -4,78 +4,37 @@
 #include "compare/lineescape.h"
 #include "compare/nameindex.h"
 #include "schema/connection.h"
+#include "schema/objectread.h"
 #include "schema/schemabackend.h"
 #include "schema/skmerror.h"
 
+#include <array>
 #include <exception>
 #include <future>
 #include <iterator>
+#include <optional>
 
 namespace skm {
 
 namespace {
 
-// One kind: the member of ObjectKinds and its name in log lines.
-struct KindName {
-    bool ObjectKinds::*kind;
-    const char* plural;
+// The name of each kind in log lines, in the order of kObjectKindMembers.
+constexpr const char* kKindPlurals[] = {
+    "Null-Werte und Vorgaben", "Fremdschlüssel", "Prüfungen", "Trigger",
+    "Tabellenarten",           "Definitionen",   "Sequenzen", "Typen",
 };
+static_assert(std::size(kKindPlurals) == std::size(kObjectKindMembers));
 
-constexpr KindName kKinds[] = {
-    {&ObjectKinds::columnRules, "Null-Werte und Vorgaben"},
-    {&ObjectKinds::foreignKeys, "Fremdschlüssel"},
-    {&ObjectKinds::checks, "Prüfungen"},
-    {&ObjectKinds::triggers, "Trigger"},
-    {&ObjectKinds::tableKinds, "Tabellenarten"},
-    {&ObjectKinds::routines, "Definitionen"},
-    {&ObjectKinds::sequences, "Sequenzen"},
-    {&ObjectKinds::types, "Typen"},
-};
-
-// What one side gave: its catalogue and, by position in kKinds, the message of each kind whose
-// read failed; a lost connection to be passed on by the engine's thread.
-struct SideRead {
-    ObjectCatalogue catalogue;
-    QHash<std::size_t, QString> failures;
-    std::exception_ptr lost;
-};
-
-QString MessageOf(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const SkmError*>(&e))
-        return error->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
-// Reads every wanted kind in one go; when that fails, kind by kind, so that the failure of one
-// kind leaves the others compared.
-SideRead ReadSide(Connection& connection, const ObjectKinds& wanted) {
-    SideRead result;
-    try {
-        try {
-            result.catalogue = connection.backend().objects(wanted);
-            return result;
-        } catch (const ConnectionLostError&) {
-            throw;
-        } catch (const std::exception&) {
-            result.catalogue = {};
-        }
-        for (std::size_t k = 0; k < std::size(kKinds); ++k) {
-            if (!(wanted.*kKinds[k].kind))
-                continue;
-            ObjectKinds one;
-            one.*kKinds[k].kind = true;
-            try {
-                MergeObjectCatalogue(result.catalogue, connection.backend().objects(one));
-            } catch (const ConnectionLostError&) {
-                throw;
-            } catch (const std::exception& e) {
-                result.failures.insert(k, MessageOf(e));
-            }
-        }
-    } catch (const ConnectionLostError&) {
-        result.lost = std::current_exception();
-    }
-    return result;
+// What the preload of each side read, or else read now (both sides at once, each connection
+// used by its own thread alone meanwhile).
+std::array<ObjectRead, 2> TakeOrRead(Connection& db1, Connection& db2, const ObjectKinds& wanted) {
+    std::optional<ObjectRead> preloaded1 = db1.takePreloadedObjects();
+    std::optional<ObjectRead> preloaded2 = db2.takePreloadedObjects();
+    std::future<ObjectRead> second;
+    if (!preloaded2)
+        second = std::async(std::launch::async, [&] { return ReadObjects(db2, wanted); });
+    ObjectRead first = preloaded1 ? std::move(*preloaded1) : ReadObjects(db1, wanted);
+    return {std::move(first), preloaded2 ? std::move(*preloaded2) : second.get()};
 }
 
 } // namespace
@@ -125,20 +84,21 @@ ObjectKinds ObjectCatalogues::WantedKinds(const CompareOptions& options) {
 void ObjectCatalogues::read(CompareReporter& out, Connection& db1, Connection& db2,
                             const CompareOptions& options) {
     const ObjectKinds wanted = WantedKinds(options);
-    // Both sides at once: each connection is used by its own thread alone meanwhile.
-    auto second = std::async(std::launch::async, [&] { return ReadSide(db2, wanted); });
-    SideRead reads[2] = {ReadSide(db1, wanted), second.get()};
-    for (const SideRead& side : reads)
+    // A cancel given while the catalogues were read ends the run before its opt-in reads.
+    if (out.sink().cancelRequested())
+        throw SkmError(CompareReporter::CancelSignal());
+    std::array<ObjectRead, 2> reads = TakeOrRead(db1, db2, wanted);
+    for (const ObjectRead& side : reads)
         if (side.lost)
             std::rethrow_exception(side.lost);
-    for (std::size_t k = 0; k < std::size(kKinds); ++k) {
-        const KindName& kind = kKinds[k];
-        if (!(wanted.*kind.kind))
+    for (std::size_t k = 0; k < std::size(kObjectKindMembers); ++k) {
+        bool ObjectKinds::*const kind = kObjectKindMembers[k];
+        if (!(wanted.*kind))
             continue;
-        const QString plural = QString::fromUtf8(kind.plural);
+        const QString plural = QString::fromUtf8(kKindPlurals[k]);
         bool bothRead = true;
         for (int db = 1; db <= 2; ++db) {
-            const SideRead& side = reads[db - 1];
+            const ObjectRead& side = reads[static_cast<std::size_t>(db - 1)];
             const QString where = QStringLiteral("Verbindung %1").arg(db);
             const auto failure = side.failures.constFind(k);
             if (failure != side.failures.constEnd()) {
@@ -147,17 +107,17 @@ void ObjectCatalogues::read(CompareReporter& out, Connection& db1, Connection& d
                                         where, *failure));
                 out.noteNotCompared(plural, where, *failure);
                 bothRead = false;
-            } else if (!(side.catalogue.available.*kind.kind)) {
+            } else if (!(side.catalogue.available.*kind)) {
                 out.log(plural + QStringLiteral(" werden nicht verglichen: ") + where +
                         QStringLiteral(" kann sie nicht lesen"));
                 bothRead = false;
             }
         }
-        m_comparable.*kind.kind = bothRead;
+        m_comparable.*kind = bothRead;
     }
     for (int db = 1; db <= 2; ++db) {
         Side& side = *m_sides[static_cast<std::size_t>(db - 1)];
-        side.catalogue = std::move(reads[db - 1].catalogue);
+        side.catalogue = std::move(reads[static_cast<std::size_t>(db - 1)].catalogue);
         side.index();
     }
 }

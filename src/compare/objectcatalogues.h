@@ -15,8 +15,9 @@ class Connection;
 class NameIndex;
 
 // The catalogues beyond fields, indexes and parameters of both databases of a compare, read
-// once before the passes, both sides at the same time (each connection on a thread of its own
-// for that moment), and only the kinds the options ask for.
+// once before the passes, both sides at the same time (each connection on a thread of its own,
+// as part of its preload when the compare asked for them there), and only the kinds the options
+// ask for.
 //
 // A kind that a source cannot give (ODBC has no check constraints, for example) is compared on
 // neither side, and a log line says so. A kind whose read fails is compared on neither side
@@ -30,6 +31,8 @@ public:
     // The kinds the options ask for; none when no opt-in check is on.
     static ObjectKinds WantedKinds(const CompareOptions& options);
 
+    // Takes what the preload of each connection read (Connection::takePreloadedObjects), or
+    // reads it now. Fails with the cancel signal when the owner has asked to cancel.
     void read(CompareReporter& out, Connection& db1, Connection& db2,
               const CompareOptions& options);
 

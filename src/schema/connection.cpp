@@ -2,6 +2,7 @@
 
 #include "schema/catalogrules.h"
 #include "schema/datalink.h"
+#include "schema/readcancel.h"
 #include "schema/schemabackend.h"
 #include "schema/skmerror.h"
 #include "schema/tableobject.h"
@@ -40,6 +41,7 @@ void Connection::open() {
 void Connection::close() {
     m_lostMessage.clear();
     m_recent = {};
+    m_preloadedObjects.reset();
     // Closing a table unregisters it, so work on a copy of the list.
     const std::vector<TableObject*> tables = m_openTables;
     for (TableObject* table : tables)
@@ -101,6 +103,8 @@ void Connection::preload(const CatalogueParts& parts) {
         m_lostMessage = e.message();
         throw;
     }
+    if (parts.objects.any() && !(m_cancel && m_cancel->requested()))
+        m_preloadedObjects = ReadObjects(*this, parts.objects);
 }
 
 QStringList Connection::listProcedureNames() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/objectread.h"
 #include "schema/schemabackend.h"
 #include "schema/schemarecords.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace skm {
@@ -60,9 +62,13 @@ public:
     // second session without saying so.
     void setReconnect(bool allowed) { m_reconnect = allowed; }
 
-    // Reads in bulk what a compare will ask for (see SchemaBackend::preload); opens the
-    // connection first when it is closed.
+    // Reads in bulk what a compare will ask for (see SchemaBackend::preload), then the opt-in
+    // kinds parts.objects names (unless the read was cancelled meanwhile), whose result
+    // takePreloadedObjects hands over once; opens the connection first when it is closed.
     void preload(const CatalogueParts& parts);
+    std::optional<ObjectRead> takePreloadedObjects() {
+        return std::exchange(m_preloadedObjects, {});
+    }
 
     // Given to the backend when the connection opens: ends a wait for the server, stops a preload.
     void setCancel(std::shared_ptr<ReadCancel> cancel) { m_cancel = std::move(cancel); }
@@ -93,6 +99,7 @@ private:
     // next use fails with it.
     QString m_lostMessage;
     SchemaBackend::ReadPattern m_readPattern = SchemaBackend::ReadPattern::WholeCatalogue;
+    std::optional<ObjectRead> m_preloadedObjects;
 };
 
 } // namespace skm

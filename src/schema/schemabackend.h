@@ -59,6 +59,9 @@ struct CatalogueParts {
     bool indexes = false;
     bool procedures = false;
     bool parameters = false;
+    // The opt-in kinds, read after the rest (see Connection::preload); a backend may read some
+    // of them together with the parts above.
+    ObjectKinds objects;
 };
 
 // One backend per connection. Not thread-safe; used by one thread at a time. Every failure is

@@ -3,6 +3,7 @@
 // empty, so two SQLite databases never differ in them.
 #include "schema/sqlitebackend.h"
 
+#include "schema/readcancel.h"
 #include "schema/sqlitestatement.h"
 #include "schema/sqlitetablesql.h"
 
@@ -109,6 +110,8 @@ void ReadKinds(sqlite3* db, ObjectCatalogue& catalogue) {
 } // namespace
 
 ObjectCatalogue SqliteBackend::objects(const ObjectKinds& wanted) {
+    // A cancel interrupts the read, which then fails.
+    const ReadInterruptScope interruptible(cancel(), [db = m_db] { sqlite3_interrupt(db); });
     ObjectCatalogue catalogue;
     if (wanted.columnRules)
         ReadColumnRules(m_db, catalogue);
