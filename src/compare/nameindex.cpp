@@ -26,10 +26,13 @@ const QCollator& LocaleCollator() {
 // The C-locale collator compares code point by code point after simple case folding.
 QString FoldedKey(const QString& name) {
     bool ascii = true;
-    for (QChar c : name)
+    bool upper = false;
+    for (QChar c : name) {
         ascii = ascii && c.unicode() < 0x80;
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
     if (ascii)
-        return name.toLower();
+        return upper ? name.toLower() : name;
     QList<uint> codePoints = name.toUcs4();
     for (uint& c : codePoints)
         c = QChar::toCaseFolded(static_cast<char32_t>(c));
@@ -61,12 +64,14 @@ NameIndex::NameIndex(const QStringList& names, Rule rule)
         return;
     }
     m_hashKeys.reserve(names.size());
-    m_firstByKey.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i)
         m_hashKeys.append(rule == Rule::Ascii ? UpperAscii(names[i]) : FoldedKey(names[i]));
-        if (!m_firstByKey.contains(m_hashKeys.constLast()))
-            m_firstByKey.insert(m_hashKeys.constLast(), i);
-    }
+    if (m_size <= kWalkedSize)
+        return;
+    m_firstByKey.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!m_firstByKey.contains(m_hashKeys[i]))
+            m_firstByKey.insert(m_hashKeys[i], i);
 }
 
 qsizetype NameIndex::indexOf(const QString& name) const {
@@ -85,6 +90,8 @@ qsizetype NameIndex::indexOfEntry(const NameIndex& other, qsizetype position) co
 }
 
 qsizetype NameIndex::findHashed(const QString& key) const {
+    if (m_size <= kWalkedSize)
+        return m_hashKeys.indexOf(key);
     return m_firstByKey.value(key, -1);
 }
 

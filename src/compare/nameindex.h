@@ -40,12 +40,16 @@ private:
     qsizetype findHashed(const QString& key) const;
     qsizetype findSorted(const QCollatorSortKey& key) const;
 
+    // Lists up to this size (the fields or indexes of a table) are walked for a key, which costs
+    // less than building a hash.
+    static constexpr qsizetype kWalkedSize = 32;
+
     QStringList m_names;
     Rule m_rule;
     bool m_sorted = false; // locale rule under a real locale
     qsizetype m_size = 0;
     QStringList m_hashKeys;                 // per position, when hashed
-    QHash<QString, qsizetype> m_firstByKey; // key -> first position
+    QHash<QString, qsizetype> m_firstByKey; // key -> first position, for longer lists
     std::vector<SortedEntry> m_entries;     // per position, when sorted
     std::vector<qsizetype> m_order;         // positions by (key, position)
 };

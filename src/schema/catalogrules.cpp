@@ -97,14 +97,15 @@ std::int32_t FieldSizeRule(TFieldType type, qint64 definedSize, int numericScale
 
 namespace {
 
-QString UniqueFieldName(const LocaleNameList& taken, const QString& columnName) {
-    if (!columnName.isEmpty() && !taken.contains(columnName))
+// The column's name, or the first numbered name that no field has yet; taken by the field.
+QString UniqueFieldName(LocaleNameList& taken, const QString& columnName) {
+    if (!columnName.isEmpty() && taken.add(columnName))
         return columnName;
     const QString stem =
         columnName.isEmpty() ? QStringLiteral("COLUMN") : columnName + QStringLiteral("_");
     for (int n = 1;; ++n) {
         const QString candidate = stem + QString::number(n);
-        if (!taken.contains(candidate))
+        if (taken.add(candidate))
             return candidate;
     }
 }
@@ -123,7 +124,6 @@ QList<FieldDescription> BuildFieldList(const std::vector<CatalogueColumn>& colum
         if (field.DataType == TFieldType::ftUnknown)
             continue;
         field.Name = UniqueFieldName(taken, column.name);
-        taken.append(field.Name);
         field.Size = FieldSizeRule(field.DataType, column.definedSize, column.numericScale);
         field.Precision = field.DataType == TFieldType::ftBCD ? column.precision : 0;
         if (field.DataType == TFieldType::ftVariant)

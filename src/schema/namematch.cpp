@@ -64,8 +64,19 @@ const LocaleNameRule& ThreadNameRule() {
     return rule;
 }
 
-bool AsciiRuleDecides(const QString& name) {
-    return ThreadNameRule().asciiAsCollated && IsPrintableAscii(name);
+// Whether the ASCII rule decides for a name, and then a hash of its upper-case form: names
+// with different hashes never match.
+bool AsciiRuleDecides(const QString& name, std::size_t& foldedHash) {
+    if (!ThreadNameRule().asciiAsCollated)
+        return false;
+    std::size_t hash = 14695981039346656037ULL;
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+        hash = (hash ^ UpperAsciiLetter(c.unicode())) * 1099511628211ULL;
+    }
+    foldedHash = hash;
+    return true;
 }
 
 } // namespace
@@ -79,16 +90,29 @@ bool SameNameLocale(const QString& a, const QString& b) {
     return rule.collator.compare(a, b) == 0;
 }
 
-void LocaleNameList::append(const QString& name) {
-    m_entries.push_back({name, AsciiRuleDecides(name)});
+bool LocaleNameList::add(const QString& name) {
+    Entry probe{name};
+    probe.asciiDecides = AsciiRuleDecides(name, probe.foldedHash);
+    if (holds(probe))
+        return false;
+    m_entries.push_back(std::move(probe));
+    return true;
 }
 
 bool LocaleNameList::contains(const QString& name) const {
-    const bool asciiDecides = AsciiRuleDecides(name);
+    Entry probe{name};
+    probe.asciiDecides = AsciiRuleDecides(name, probe.foldedHash);
+    return holds(probe);
+}
+
+bool LocaleNameList::holds(const Entry& probe) const {
     for (const Entry& entry : m_entries) {
-        if (entry.asciiDecides && asciiDecides ? SameNameAscii(entry.name, name)
-                                               : SameNameLocale(entry.name, name))
+        if (entry.asciiDecides && probe.asciiDecides) {
+            if (entry.foldedHash == probe.foldedHash && SameNameAscii(entry.name, probe.name))
+                return true;
+        } else if (SameNameLocale(entry.name, probe.name)) {
             return true;
+        }
     }
     return false;
 }

@@ -25,14 +25,17 @@ bool SameNameLocale(const QString& a, const QString& b);
 class LocaleNameList {
 public:
     void reserve(std::size_t count) { m_entries.reserve(count); }
-    void append(const QString& name);
+    // Adds the name unless one of the list matches it; false when one does.
+    bool add(const QString& name);
     bool contains(const QString& name) const;
 
 private:
     struct Entry {
         QString name;
         bool asciiDecides = false;
+        std::size_t foldedHash = 0; // when the ASCII rule decides
     };
+    bool holds(const Entry& probe) const;
     std::vector<Entry> m_entries;
 };
 

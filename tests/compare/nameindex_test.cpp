@@ -1,5 +1,6 @@
 #include "compare/nameindex.h"
 #include "gtestprinters.h"
+#include "schema/namematch.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -69,4 +70,32 @@ TEST(NameIndex, AsciiRuleIgnoresCaseOfAToZOnly) {
     EXPECT_EQ(index.indexOf(QStringLiteral("äb")), -1);
     EXPECT_EQ(index.indexOf(QStringLiteral("ÄB")), 0);
     EXPECT_EQ(index.indexOf(QStringLiteral("Idx")), -1);
+}
+
+// Short lists (a table's fields) are walked, long ones (the tables of a catalogue) hashed: both
+// find the first entry in list order that the name matches, under either rule.
+TEST(NameIndex, ShortAndLongListsFindTheFirstMatch) {
+    DefaultLocale scope("C");
+    const QStringList queries = {QStringLiteral("NAME_3"),   QStringLiteral("name_3"),
+                                 QStringLiteral("Straße_1"), QStringLiteral("STRASSE_1"),
+                                 QStringLiteral("missing"),  QStringLiteral("")};
+    for (const int size : {4, 32, 33, 200}) {
+        QStringList names;
+        for (int i = 0; i < size; ++i)
+            names.append((i % 2 ? QStringLiteral("Name_") : QStringLiteral("Straße_")) +
+                         QString::number(i / 4));
+        names.append(QStringLiteral("NAME_3"));
+        for (const NameIndex::Rule rule : {NameIndex::Rule::Locale, NameIndex::Rule::Ascii}) {
+            const NameIndex index(names, rule);
+            for (const QString& query : queries) {
+                qsizetype expected = -1;
+                for (qsizetype i = 0; i < names.size() && expected < 0; ++i)
+                    if (rule == NameIndex::Rule::Ascii ? SameNameAscii(names[i], query)
+                                                       : SameNameLocale(names[i], query))
+                        expected = i;
+                EXPECT_EQ(index.indexOf(query), expected)
+                    << size << " " << query.toStdString() << " rule " << static_cast<int>(rule);
+            }
+        }
+    }
 }

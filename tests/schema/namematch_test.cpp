@@ -69,12 +69,15 @@ TEST(NameMatch, NameListAnswersAsTheLocaleRuleForEachEntry) {
         std::thread([&] {
             LocaleNameList list;
             for (const QString& entry : entries)
-                list.append(entry);
+                EXPECT_TRUE(list.add(entry)) << entry.toStdString();
             for (const QString& probe : probes) {
                 bool expected = false;
                 for (const QString& entry : entries)
                     expected = expected || SameNameLocale(entry, probe);
                 EXPECT_EQ(list.contains(probe), expected) << name << " " << probe.toStdString();
+                LocaleNameList extended = list;
+                EXPECT_EQ(extended.add(probe), !expected) << name << " " << probe.toStdString();
+                EXPECT_TRUE(extended.contains(probe)) << name << " " << probe.toStdString();
             }
         }).join();
     }
