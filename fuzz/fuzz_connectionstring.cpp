@@ -1,12 +1,14 @@
 // Connection strings: splitting, value reading with and without quotes, descriptions, and the
-// password mask. Oracle: a password planted in the string never appears in the masked form.
+// password mask. Oracle: a password planted in the string never appears in the masked form or in
+// the form with the passwords removed; masking a masked string and removing from a string
+// without passwords change nothing.
 //
 // The input is a connection string in which the first "@" is replaced by the secret; every other
 // "#" is dropped so that the secret's markers occur nowhere else. The secret counts as a password
-// when some reader (the plain ";" split that an ODBC driver or the description sees, or the
-// quote-aware one that the backends use, also inside quoted values) finds it in the value of a
-// key that names a password. Text inside an unquoted value ("Provider=X Password=Y") is no
-// entry to any reader.
+// when some reader (the plain ";" split that the description sees, the brace rule of an ODBC
+// driver manager, or the quote-aware one that the backends use, also inside quoted values) finds
+// it in the value of a key that names a password. Text inside an unquoted value ("Provider=X
+// Password=Y") is no entry to any reader.
 #include "schema/connectiondescription.h"
 #include "schema/connectionstring.h"
 #include "schema/namematch.h"
@@ -35,6 +37,38 @@ bool SecretInPlainPasswordValue(const QString& text) {
         if (equals >= 0 && IsPasswordKey(entry.left(equals)) &&
             entry.mid(equals + 1).contains(kSecret))
             return true;
+    }
+    return false;
+}
+
+// The same by the rules of an ODBC driver manager and driver: a value that starts with "{" runs
+// to its "}" ("}}" stands for one), ";" inside included; quotes are plain text there.
+bool SecretInBracedPasswordValue(const QString& text) {
+    qsizetype position = 0;
+    while (position < text.size()) {
+        qsizetype end = text.indexOf(u';', position);
+        if (end < 0)
+            end = text.size();
+        const qsizetype equals = QStringView(text).mid(position, end - position).indexOf(u'=');
+        if (equals < 0) {
+            position = end + 1;
+            continue;
+        }
+        const qsizetype valueStart = position + equals + 1;
+        qsizetype valueEnd = end;
+        if (valueStart < text.size() && text.at(valueStart) == u'{') {
+            qsizetype close = text.indexOf(u'}', valueStart + 1);
+            while (close >= 0 && close + 1 < text.size() && text.at(close + 1) == u'}')
+                close = text.indexOf(u'}', close + 2);
+            valueEnd = close < 0 ? text.size() : close;
+            end = text.indexOf(u';', valueEnd);
+            if (end < 0)
+                end = text.size();
+        }
+        if (IsPasswordKey(text.mid(position, equals)) &&
+            text.mid(valueStart, valueEnd - valueStart).contains(kSecret))
+            return true;
+        position = end + 1;
     }
     return false;
 }
@@ -101,11 +135,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)skm::QuotedConnectionStringValue(text, QLatin1String(key));
     }
 
-    if (at >= 0 && (SecretInPlainPasswordValue(text) || SecretInQuotedPasswordValue(text)) &&
-        masked.contains(QStringLiteral("S3cr3t")))
+    // The secret's letters may also stand in the input itself; then nothing can be told.
+    const bool secretIsPassword =
+        at >= 0 && text.count(QStringLiteral("S3cr3t")) == 1 &&
+        (SecretInPlainPasswordValue(text) || SecretInBracedPasswordValue(text) ||
+         SecretInQuotedPasswordValue(text));
+    if (secretIsPassword && masked.contains(QStringLiteral("S3cr3t")))
         std::abort();
     // Masking a masked string changes nothing more.
     if (skm::MaskConnectionPassword(masked) != masked)
+        std::abort();
+    // The form written into files holds no password, by any reader.
+    const QString removed = skm::RemoveConnectionPasswords(text);
+    if (secretIsPassword && removed.contains(QStringLiteral("S3cr3t")))
+        std::abort();
+    if (skm::HasConnectionPassword(removed))
         std::abort();
     return 0;
 }

@@ -31,17 +31,19 @@ bool EntryHasKey(const QString& entry, const QString& key);
 std::optional<QString> QuotedConnectionStringValue(const QString& text, const QString& key);
 
 // The connection string with the value of every password entry (any key whose name contains
-// PWD, PASSWORD or PASSWD, any case; blanks around the key allowed) replaced by "***". Entries
-// are read with quotes as QuotedConnectionStringValue does: a quoted password value is masked
-// up to its closing character, and password entries inside a quoted value of another key are
-// masked too. This is the only form of a connection string that may be shown in a caption,
-// title, log line or message.
+// PWD, PASSWORD or PASSWD, any case; blanks around the key allowed) replaced by "***". A value
+// counts as a password when any reader takes it for one: the plain split at every ";", the
+// quote-aware reader of QuotedConnectionStringValue (libpq gets its password that way), and the
+// brace rule of ODBC (a value in braces, quotes being plain text), each also inside a quoted
+// value of another key ("Extended Properties"). Each is masked whole, quotes included; the
+// closing characters of an enclosing value after it stay. Masking a masked string changes
+// nothing. This is the only form of a connection string that may be shown in a caption, title,
+// log line or message.
 QString MaskConnectionPassword(const QString& text);
 
-// The connection string with every password entry (the keys MaskConnectionPassword masks)
-// removed, value and separator included, inside quoted values too; the other entries keep their
-// text and order. This is
-// the form written into files.
+// The connection string with every password entry (as MaskConnectionPassword finds them)
+// removed, with one ";" beside it; the other entries keep their text and order. No reader finds a
+// password entry in the result. This is the form written into files.
 QString RemoveConnectionPasswords(const QString& text);
 
 // True when the connection string has a password entry.

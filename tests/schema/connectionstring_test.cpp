@@ -153,3 +153,61 @@ TEST(RemoveConnectionPasswords, DropsEveryPasswordEntryAndKeepsTheRest) {
         EXPECT_EQ(HasConnectionPassword(QString::fromUtf8(c.text)), c.hadPassword);
     }
 }
+
+// Strings found by the connection-string fuzz target, minimised, one per cause. Each names what
+// every reader takes for a password; the mask must hide it whole, stay as it is when masked
+// again, and the removal must leave no password entry for any reader.
+struct HostilePasswordCase {
+    const char* name;
+    const char* text;
+    const char* masked;
+    const char* removed;
+};
+
+void PrintTo(const HostilePasswordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HostilePasswordStrings : public ::testing::TestWithParam<HostilePasswordCase> {};
+
+TEST_P(HostilePasswordStrings, AreMaskedWholeAndStable) {
+    const HostilePasswordCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    const QString masked = MaskConnectionPassword(text);
+    EXPECT_EQ(masked, QString::fromUtf8(c.masked));
+    EXPECT_FALSE(masked.contains(QStringLiteral("geheim")));
+    EXPECT_EQ(MaskConnectionPassword(masked), masked);
+    const QString removed = RemoveConnectionPasswords(text);
+    EXPECT_EQ(removed, QString::fromUtf8(c.removed));
+    EXPECT_FALSE(removed.contains(QStringLiteral("geheim")));
+    EXPECT_FALSE(HasConnectionPassword(removed));
+}
+
+const HostilePasswordCase kHostilePasswordCases[] = {
+    // A reader that splits at every ";" sees "}PWD=geheim" as an entry of its own; masking the
+    // braced value before it once removed the ";" that starts that entry.
+    {"SplitReaderEntryAfterABracedValue", "X={PWD={;}PWD=geheim;UID=u", "X={PWD=***}PWD=***;UID=u",
+     "X={;UID=u"},
+    {"SplitReaderValueAfterABracedValue", "X={PWD={;PWD=}geheim;UID=u", "X={PWD=***;UID=u",
+     "X={;UID=u"},
+    {"SplitReaderEntryAfterAQuotedValue", "X=\"PWD={;\"PWD=geheim", "X=\"PWD=***\"PWD=***", "X=\""},
+    // An ODBC driver manager reads braces only: for it the quote is plain text and the braced
+    // password runs past it.
+    {"BracedPasswordAcrossAQuote", "X=\"a;PWD={b;c\";geheim};UID=u", "X=\"a;PWD=***;UID=u",
+     "X=\"a;UID=u"},
+    // Masking took away a closing quote that more text followed, so the masked string paired
+    // its quotes differently and a second mask changed it again.
+    {"ClosingQuoteBeforeABlank", "X=\";PWD=\" ;Y=\";PWD=\"", "X=\";PWD=***;Y=\";PWD=***",
+     "X=\";Y=\"\""},
+    {"ClosingSingleQuoteBeforeText", "X=';PwD='x;Y=';PWD='", "X=';PwD=***;Y=';PWD=***", "X=';Y=''"},
+    {"ClosingQuoteBeforeABrace", "X=\";PWD=\"{;Y=\";=\"PWD=", "X=\";PWD=***;Y=\";=\"PWD=***",
+     "X=\";Y=\";="},
+    {"DoubledBracesInsideABracedValue", "X={Y={PWD=}};PWD=}", "X={Y={PWD=***}};PWD=***}",
+     "X={Y={}}}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FoundByFuzzing, HostilePasswordStrings,
+                         ::testing::ValuesIn(kHostilePasswordCases),
+                         [](const ::testing::TestParamInfo<HostilePasswordCase>& info) {
+                             return std::string(info.param.name);
+                         });
