@@ -207,7 +207,10 @@ sqlite3* OpenDatabase(const QString& path, bool immutable, QString& failure) {
     Q_UNUSED(configured);
     // The file is named by its bytes: a name that is no UTF-8 still opens.
     QByteArray name = LocalPathBytes(path);
-    int flags = SQLITE_OPEN_READONLY;
+    // A backend is used by one thread at a time, so SQLite need not lock the connection around
+    // every call (each step and each column value); sqlite3_interrupt from another thread needs
+    // no lock either.
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     if (immutable) {
         name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
         flags |= SQLITE_OPEN_URI;
