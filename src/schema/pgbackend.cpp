@@ -4,6 +4,7 @@
 #include "schema/connectionstring.h"
 #include "schema/localpath.h"
 #include "schema/namematch.h"
+#include "schema/pgcolumnrules.h"
 #include "schema/pgquery.h"
 #include "schema/pgtypemapping.h"
 #include "schema/skmerror.h"
@@ -47,23 +48,31 @@ constexpr const char* kColumnSelect =
     "AND o.refobjid IS NOT NULL), "
     "CASE WHEN a.atttypid IN (16, 17, 18, 19, 20, 21, 23, 25, 26, 114, 142, 700, 701, 790, 1042, "
     "1043, 1082, 1083, 1114, 1184, 1266, 1560, 1562, 1700, 2950, 3802) THEN '' ELSE "
-    "format_type(a.atttypid, a.atttypmod) END, a.attnum FROM pg_attribute a "
-    "LEFT JOIN (SELECT DISTINCT d.refobjid, d.refobjsubid FROM pg_depend d JOIN pg_class s ON "
+    "format_type(a.atttypid, a.atttypmod) END, a.attnum";
+constexpr const char* kColumnSource =
+    " FROM pg_attribute a LEFT JOIN (SELECT DISTINCT d.refobjid, d.refobjsubid FROM pg_depend d "
+    "JOIN pg_class s ON "
     "s.oid = d.objid AND s.relkind = 'S' WHERE d.classid = 'pg_class'::regclass AND d.refclassid "
     "= 'pg_class'::regclass AND d.deptype = 'a') o ON o.refobjid = a.attrelid AND o.refobjsubid "
     "= a.attnum ";
 constexpr const char* kColumnCondition = "a.attnum > 0 AND NOT a.attisdropped";
 
-QByteArray AllColumnsSql() {
-    return QByteArray(kColumnSelect) +
+// With the rules of every column (pgcolumnrules.h) when the compare asks for them too.
+QByteArray AllColumnsSql(bool withRules) {
+    QByteArray sql(kColumnSelect);
+    if (withRules)
+        sql += QByteArray(", ") + kPgColumnRuleFields + kColumnSource + kPgColumnDefaultJoin;
+    else
+        sql += kColumnSource;
+    return sql +
            "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
            "WHERE " +
            kRelationFilter + " AND " + kColumnCondition;
 }
 
 QByteArray OneTableColumnsSql() {
-    return QByteArray(kColumnSelect) + "WHERE a.attrelid = $1::oid AND " + kColumnCondition +
-           " ORDER BY a.attnum";
+    return QByteArray(kColumnSelect) + kColumnSource + "WHERE a.attrelid = $1::oid AND " +
+           kColumnCondition + " ORDER BY a.attnum";
 }
 
 // Key columns of each index in key order (included columns left out); an expression column
@@ -321,6 +330,9 @@ void PgBackend::close() {
     m_relationList.clear();
     m_oidByName.clear();
     m_columns = {};
+    m_columnRulesWanted = false;
+    m_columnRulesRead = false;
+    m_columnRules.clear();
     m_indexRows = {};
     m_routinesLoaded = false;
     m_parameterReads = 0;
@@ -333,13 +345,7 @@ void PgBackend::close() {
 // Reads what a compare will ask for, each kind in one query; a kind that fails is left to the
 // reads that ask for it. A cancel stops the running query on the server.
 void PgBackend::preload(const CatalogueParts& parts) {
-    const std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> serverCancel(PQgetCancel(m_connection),
-                                                                          &PQfreeCancel);
-    const ReadInterruptScope interruptible(cancel(), [request = serverCancel.get()] {
-        char message[256];
-        if (request)
-            PQcancel(request, message, sizeof message);
-    });
+    const PgServerCancelScope interruptible(m_connection, cancel());
     const auto attempt = [this](auto read) {
         if (cancelRequested())
             return;
@@ -351,6 +357,7 @@ void PgBackend::preload(const CatalogueParts& parts) {
         }
     };
     attempt([this] { loadRelationList(); });
+    m_columnRulesWanted = parts.objects.columnRules;
     if (parts.fields || parts.parameters)
         attempt([this] { loadDomains(); });
     if (parts.fields && m_domainsRead && !m_columns.loaded)
@@ -472,9 +479,10 @@ std::vector<CatalogueIndexRow> PgBackend::readIndexRowsOf(unsigned oid) {
 
 void PgBackend::loadAllColumns() {
     loadRelationList();
-    PgQuery query(m_connection, AllColumnsSql());
+    PgQuery query(m_connection, AllColumnsSql(m_columnRulesWanted));
     m_columns.byOid.reserve(static_cast<qsizetype>(m_relationList.size()));
-    readColumns(query, m_columns.byOid);
+    readColumns(query, m_columns.byOid, m_columnRulesWanted ? &m_columnRules : nullptr);
+    m_columnRulesRead = m_columnRulesWanted;
 }
 
 void PgBackend::loadAllIndexRows() {
@@ -523,26 +531,13 @@ void PgBackend::loadRelationList() {
 
 // Rows come in the order the server finds them: grouped by relation as they arrive, then each
 // relation's rows put in column order.
-void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns) {
-    QHash<unsigned, std::vector<int>> rowsByOid;
-    std::vector<int>* current = nullptr;
-    unsigned currentOid = 0;
-    for (int row = 0; row < query.rows(); ++row) {
-        const unsigned oid = query.oid(row, 0);
-        if (!current || oid != currentOid) {
-            current = &rowsByOid[oid];
-            currentOid = oid;
-        }
-        current->push_back(row);
-    }
+void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns,
+                            QHash<unsigned, QList<ColumnRule>>* rules) {
+    QHash<unsigned, std::vector<int>> rowsByOid = RowsByRelation(query, 0, 6);
     columns.reserve(columns.size() + rowsByOid.size());
     for (auto it = rowsByOid.begin(); it != rowsByOid.end(); ++it) {
-        std::vector<int>& rows = it.value();
-        const auto byPosition = [&query](int a, int b) {
-            return query.integer(a, 6) < query.integer(b, 6);
-        };
-        if (!std::is_sorted(rows.begin(), rows.end(), byPosition))
-            std::sort(rows.begin(), rows.end(), byPosition);
+        const std::vector<int>& rows = it.value();
+        QList<ColumnRule>* tableRules = rules ? &(*rules)[it.key()] : nullptr;
         std::vector<CatalogueColumn> target;
         target.reserve(rows.size());
         for (const int row : rows) {
@@ -556,6 +551,8 @@ void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& colu
             column.autoIncrement = query.boolean(row, 4);
             if (type.adoType == kCatchAllType)
                 column.typeName = query.text(row, 5);
+            if (tableRules)
+                tableRules->append(PgColumnRule(query, row, 7, column.name));
             target.push_back(std::move(column));
         }
         columns[it.key()] = PackedColumns(target);

@@ -90,7 +90,10 @@ private:
     unsigned findRelationOid(const QString& table);
     void loadRelationList();
     void loadDomains();
-    void readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns);
+    // With `rules`, also the nullability and default of each column (pgcolumnrules.h), which
+    // the query then selects after its other items.
+    void readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns,
+                     QHash<unsigned, QList<ColumnRule>>* rules = nullptr);
     void readIndexRows(PgQuery& query, QHash<unsigned, std::vector<CatalogueIndexRow>>& rows);
     AdoTypeInfo resolveType(unsigned typeOid, int typeModifier) const;
 
@@ -109,6 +112,11 @@ private:
     std::vector<Relation> m_relationList;
     QHash<QString, unsigned> m_oidByName;
     RelationRows<CatalogueColumn, PackedColumns> m_columns;
+    // The nullability and default of every column, read with the columns when the preload was
+    // asked for them (see objects()).
+    bool m_columnRulesWanted = false;
+    bool m_columnRulesRead = false;
+    QHash<unsigned, QList<ColumnRule>> m_columnRules;
     RelationRows<CatalogueIndexRow> m_indexRows;
 
     bool m_routinesLoaded = false;

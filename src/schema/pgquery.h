@@ -5,6 +5,7 @@
 #include "schema/skmerror.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdlib>
@@ -59,5 +60,11 @@ public:
 private:
     PGresult* m_result = nullptr;
 };
+
+// The row numbers of a result grouped by the relation whose oid `relationColumn` holds, each
+// group in the order of the number in `orderColumn`. The rows may come in any order (a sort on
+// the server of every column of a large catalogue spills to disk).
+QHash<unsigned, std::vector<int>> RowsByRelation(const PgQuery& query, int relationColumn,
+                                                 int orderColumn);
 
 } // namespace skm

@@ -125,4 +125,12 @@ PGresult* ExecWithinLimits(PGconn* connection, const char* sql, int parameterCou
     }
 }
 
+PgServerCancelScope::PgServerCancelScope(PGconn* connection, ReadCancel* cancel)
+    : m_request(PQgetCancel(connection), &PQfreeCancel),
+      m_interrupt(cancel, [request = m_request.get()] {
+          char message[256];
+          if (request)
+              PQcancel(request, message, sizeof message);
+      }) {}
+
 } // namespace skm

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "schema/readcancel.h"
+
 #include <QString>
 #include <libpq-fe.h>
+#include <memory>
 #include <optional>
 
 namespace skm {
-
-class ReadCancel;
 
 // How long a query may wait for the server, and the cancel that ends the wait early. Attached to
 // the libpq connection itself (as its instance data), so that every query on it keeps to them.
@@ -34,5 +35,16 @@ void AttachPgQueryLimits(PGconn* connection, const PgQueryLimits& limits);
 // sent).
 PGresult* ExecWithinLimits(PGconn* connection, const char* sql, int parameterCount,
                            const char* const* values);
+
+// For the time of a read: a cancel given meanwhile also asks the server to stop the query that
+// runs, so that a query waiting for a lock ends on the server too.
+class PgServerCancelScope {
+public:
+    PgServerCancelScope(PGconn* connection, ReadCancel* cancel);
+
+private:
+    std::unique_ptr<PGcancel, decltype(&PQfreeCancel)> m_request;
+    ReadInterruptScope m_interrupt;
+};
 
 } // namespace skm

@@ -64,18 +64,23 @@ QString WaitsForLock(const QString& database, const char* condition = "") {
 // locked, so that DB 2's bulk read of the columns waits until finish() gives the lock up.
 class RunWithSide2Locked {
 public:
-    // `side2Suffix` is added to DB 2's connection string.
+    // `side2Suffix` is added to DB 2's connection string; `catalogue` is the one locked.
     explicit RunWithSide2Locked(std::shared_ptr<ReadCancel> readCancel = nullptr,
-                                const QString& side2Suffix = QString())
+                                const QString& side2Suffix = QString(),
+                                const CompareOptions& options = CompareOptions(),
+                                const char* catalogue = "pg_depend")
         : db1(QString::fromLatin1(kSchema)), db2(QString::fromLatin1(kSchema)), locker(db2.name()),
           observer(QStringLiteral("postgres")) {
         sink.fired = std::move(readCancel);
         locker.run("BEGIN");
-        locker.run("LOCK TABLE pg_catalog.pg_depend IN ACCESS EXCLUSIVE MODE");
-        m_run = std::thread([this, side2Suffix] {
+        locker.run(QStringLiteral("LOCK TABLE pg_catalog.%1 IN ACCESS EXCLUSIVE MODE")
+                       .arg(QString::fromLatin1(catalogue))
+                       .toUtf8()
+                       .constData());
+        m_run = std::thread([this, side2Suffix, options] {
             CompareEngine engine({db1.connectionString(), QStringLiteral("PG 1")},
                                  {db2.connectionString() + side2Suffix, QStringLiteral("PG 2")},
-                                 CompareOptions(), sink);
+                                 options, sink);
             outcome = engine.RunCompare();
         });
     }
@@ -101,31 +106,76 @@ private:
     std::thread m_run;
 };
 
+// Every opt-in comparison on.
+CompareOptions AllObjects() {
+    CompareOptions options;
+    for (const ObjectCheck& check : ObjectChecks())
+        options.*check.flag = true;
+    return options;
+}
+
+// Whether side 1 has read its whole catalogue (its last query, now idle, is like `lastQuery`)
+// while side 2 waits for the lock, before and after.
+testing::AssertionResult Side1ReadWhileSide2Waits(RunWithSide2Locked& run, const char* lastQuery) {
+    if (!Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1")))
+        return testing::AssertionFailure() << "side 2 never waited for the lock";
+    if (!Await(run.observer,
+               QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                              "'skemora' AND datname = '%1' AND state = 'idle' AND query LIKE "
+                              "'%2' AND query NOT LIKE '%$1%'")
+                   .arg(run.db1.name(), QString::fromLatin1(lastQuery)),
+               QStringLiteral("1")))
+        return testing::AssertionFailure() << "side 1 did not end with " << lastQuery;
+    if (run.observer.run(WaitsForLock(run.db2.name()).toUtf8().constData()) != u"1")
+        return testing::AssertionFailure() << "side 2 stopped waiting meanwhile";
+    return testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(BothSidesPg, OneSideIsReadWhileTheOtherWaitsForALock) {
     RunWithSide2Locked run;
-    const bool side2Waits = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1"));
-    // Meanwhile side 1 has read its whole catalogue: its last query is the bulk read of every
-    // routine's arguments, which the passes would only start at the second procedure.
-    const bool side1Read = Await(
-        run.observer,
-        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'skemora' "
-                       "AND datname = '%1' AND state = 'idle' AND query LIKE '%proallargtypes%' "
-                       "AND query NOT LIKE '%$1%'")
-            .arg(run.db1.name()),
-        QStringLiteral("1"));
-    const bool side2StillWaits =
-        run.observer.run(WaitsForLock(run.db2.name()).toUtf8().constData()) == u"1";
+    // Side 1's last query is the bulk read of every routine's arguments, which the passes would
+    // only start at the second procedure.
+    EXPECT_TRUE(Side1ReadWhileSide2Waits(run, "%proallargtypes%"));
     run.finish();
 
-    EXPECT_TRUE(side2Waits);
-    EXPECT_TRUE(side1Read);
-    EXPECT_TRUE(side2StillWaits);
     EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Finished)
         << run.outcome.message.toStdString();
     EXPECT_TRUE(run.sink.rows.empty());
     EXPECT_TRUE(run.sink.allLinesStamped());
+}
+
+// The opt-in kinds are read with the bulk reads of their side: side 1 reads them (its last
+// query is the one of the routine bodies) while side 2 still waits in its bulk read of the
+// columns.
+TEST(BothSidesPg, OptInKindsAreReadWithTheBulkReadsOfTheirSide) {
+    RunWithSide2Locked run(nullptr, QString(), AllObjects());
+    EXPECT_TRUE(Side1ReadWhileSide2Waits(run, "%prosrc%"));
+    run.finish();
+
+    EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Finished)
+        << run.outcome.message.toStdString();
+    EXPECT_TRUE(run.outcome.notCompared.isEmpty());
+    EXPECT_TRUE(run.sink.rows.empty());
+}
+
+// A cancel while side 2 waits in its opt-in read of the triggers stops that query on the server
+// and ends the run as cancelled, without a kind reported as unreadable.
+TEST(BothSidesPg, CancelStopsAnOptInReadThatWaits) {
+    RunWithSide2Locked run(nullptr, QString(), AllObjects(), "pg_trigger");
+    const bool waited = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("1"));
+    run.sink.cancelFromOutside = true;
+    const bool stopped = Await(run.observer, WaitsForLock(run.db2.name()), QStringLiteral("0"));
+    run.finish();
+
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(run.outcome.status, CompareOutcome::Status::Cancelled)
+        << run.outcome.message.toStdString();
+    EXPECT_TRUE(run.outcome.notCompared.isEmpty());
+    EXPECT_TRUE(run.sink.messages().filter(QStringLiteral("Fehler beim Lesen")).isEmpty());
+    EXPECT_TRUE(run.sink.rows.empty());
 }
 
 TEST(BothSidesPg, CancelStopsAReadThatWaitsAndTheRunEndsAtItsFirstStep) {
