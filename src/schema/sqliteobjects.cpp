@@ -7,12 +7,17 @@
 #include "schema/sqlitestatement.h"
 #include "schema/sqlitetablesql.h"
 
+#include <string>
+#include <string_view>
+
 namespace skm {
 namespace {
 
+// Unsorted: each table's rows come together, in column order, as pragma_table_info gives them
+// (a sort of every column of a large schema costs more than the read).
 constexpr const char* kColumnRulesSql =
     "SELECT m.name, p.name, p.\"notnull\", p.dflt_value FROM sqlite_schema AS m, "
-    "pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.rowid, p.cid";
+    "pragma_table_info(m.name) AS p WHERE m.type = 'table'";
 constexpr const char* kForeignKeysSql =
     "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete "
     "FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' "
@@ -28,15 +33,22 @@ constexpr const char* kTriggersSql =
 constexpr const char* kKindsSql =
     "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY rowid";
 
+// The table is looked up when the name's bytes change, not for every column.
 void ReadColumnRules(sqlite3* db, ObjectCatalogue& catalogue) {
     SqliteStatement rows(db, kColumnRulesSql);
+    std::string tableBytes;
+    QList<ColumnRule>* columns = nullptr;
     while (rows.step()) {
-        ColumnRule rule;
+        const std::string_view nameBytes = rows.utf8(0);
+        if (!columns || nameBytes != tableBytes) {
+            columns = &catalogue.tables[rows.text(0)].Columns;
+            tableBytes = nameBytes;
+        }
+        ColumnRule& rule = columns->emplace_back();
         rule.Name = rows.text(1);
         rule.Nullable = rows.integer(2) == 0;
         if (!rows.isNull(3))
             rule.Default = rows.text(3);
-        catalogue.tables[rows.text(0)].Columns.append(rule);
     }
 }
 
