@@ -4,6 +4,7 @@
 #include "schema/skmerror.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace skm {
 
@@ -131,7 +132,7 @@ QList<FieldDescription> BuildFieldList(const std::vector<CatalogueColumn>& colum
         if (autoIncrementKnown && field.DataType == TFieldType::ftInteger &&
             column.autoIncrement.value_or(false))
             field.DataType = TFieldType::ftAutoInc;
-        fields.append(field);
+        fields.append(std::move(field));
     }
     return fields;
 }
@@ -149,7 +150,7 @@ QList<IndexDescription> CombineIndexRows(const std::vector<CatalogueIndexRow>& r
                 index.Options.insert(TIndexOption::ixUnique);
             if (!row.autoUpdate)
                 index.Options.insert(TIndexOption::ixNonMaintained);
-            indexes.append(index);
+            indexes.append(std::move(index));
             continue;
         }
         auto found = std::find_if(indexes.begin(), indexes.end(), [&](const IndexDescription& i) {
