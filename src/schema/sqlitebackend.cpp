@@ -102,9 +102,11 @@ IndexRow ReadIndexRow(const Statement& statement, int first) {
     return row;
 }
 
+// With each column's nullability and default, which the pragma gives anyway (taken for tables
+// only, when a compare asks for them).
 constexpr const char* kAllColumnsSql =
-    "SELECT m.name, p.name, p.type, p.pk FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-    "WHERE m.type IN ('table', 'view')";
+    "SELECT m.name, p.name, p.type, p.pk, m.type = 'table', p.\"notnull\", p.dflt_value FROM "
+    "sqlite_schema AS m, pragma_table_info(m.name) AS p WHERE m.type IN ('table', 'view')";
 constexpr const char* kAllIndexRowsSql =
     "SELECT m.name, il.name, il.\"unique\", il.origin, ii.seqno, ii.name, ii.cid "
     "FROM sqlite_schema AS m, pragma_index_list(m.name) AS il, pragma_index_info(il.name) AS ii "
@@ -287,6 +289,8 @@ void SqliteBackend::close() {
     m_singleName.reset();
     m_bulkLoaded = false;
     m_tableReads = 0;
+    m_columnRulesWanted = false;
+    m_columnRules.reset();
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -354,6 +358,7 @@ void SqliteBackend::preload(const CatalogueParts& parts) {
     if (!(parts.fields || parts.indexes) || m_bulkLoaded || cancelRequested())
         return;
     const ReadInterruptScope interruptible(cancel(), [db = m_db] { sqlite3_interrupt(db); });
+    m_columnRulesWanted = parts.objects.columnRules;
     m_bulkLoaded = loadAllTables();
 }
 
@@ -362,6 +367,7 @@ void SqliteBackend::preload(const CatalogueParts& parts) {
 // never held at once.
 bool SqliteBackend::loadAllTables() {
     QHash<QString, TableSnapshot> snapshots;
+    QHash<QString, QList<ColumnRule>> rules;
     try {
         QHash<QString, std::vector<IndexRow>> indexRows;
         Statement indexes(m_db, kAllIndexRowsSql);
@@ -376,6 +382,7 @@ bool SqliteBackend::loadAllTables() {
         // is then seen without converting the name.
         std::string tableBytes;
         std::vector<ColumnRow> rows;
+        QList<ColumnRule>* tableRules = nullptr;
         // False when a table's rows did not come together, which the bulk read cannot tell
         // apart; such a database is read table by table.
         const auto finishTable = [&] {
@@ -399,10 +406,18 @@ bool SqliteBackend::loadAllTables() {
                     if (!finishTable())
                         return false;
                     table = std::move(name);
+                    tableRules = nullptr;
                 }
                 tableBytes = nameBytes;
             }
-            rows.push_back({columns.text(1), &types.find(columns.utf8(2)), columns.integer(3)});
+            QString columnName = columns.text(1);
+            if (m_columnRulesWanted && columns.integer(4) != 0) {
+                if (!tableRules)
+                    tableRules = &rules[table];
+                tableRules->append(SqliteColumnRule(columns, 5, columnName));
+            }
+            rows.push_back(
+                {std::move(columnName), &types.find(columns.utf8(2)), columns.integer(3)});
         }
         if (!finishTable())
             return false;
@@ -411,6 +426,8 @@ bool SqliteBackend::loadAllTables() {
         return false;
     }
     m_snapshots = std::move(snapshots);
+    if (m_columnRulesWanted)
+        m_columnRules = std::move(rules);
     return true;
 }
 

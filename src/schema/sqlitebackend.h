@@ -10,6 +10,12 @@ struct sqlite3;
 
 namespace skm {
 
+class SqliteStatement;
+
+// The nullability and default of the column in a pragma_table_info row, its NOT NULL flag in
+// `notNullColumn` and its default right after it (sqliteobjects.cpp).
+ColumnRule SqliteColumnRule(const SqliteStatement& row, int notNullColumn, QString name);
+
 // The embedded SQLite database named by "Data Source=". Opened read-only: a missing file is
 // an error and is never created, and no file is written beside it (a WAL database whose -wal
 // and -shm files are not there is opened immutable; a notice says when that hid WAL content).
@@ -57,6 +63,10 @@ private:
     int m_tableReads = 0;
     bool m_bulkLoaded = false;
     QHash<QString, TableSnapshot> m_snapshots;
+    // Nullability and defaults of every table's columns, read with the columns when the preload
+    // was asked for them; objects() then takes them from here.
+    bool m_columnRulesWanted = false;
+    std::optional<QHash<QString, QList<ColumnRule>>> m_columnRules;
     TableSnapshot m_single;
     std::optional<QString> m_singleName; // the table m_single holds
     QStringList m_notices;

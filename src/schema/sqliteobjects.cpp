@@ -18,10 +18,12 @@ namespace {
 constexpr const char* kColumnRulesSql =
     "SELECT m.name, p.name, p.\"notnull\", p.dflt_value FROM sqlite_schema AS m, "
     "pragma_table_info(m.name) AS p WHERE m.type = 'table'";
+// Only tables whose statement mentions REFERENCES can have a foreign key (LIKE ignores the case
+// of ASCII letters); the others are not asked.
 constexpr const char* kForeignKeysSql =
     "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\", f.on_update, f.on_delete "
-    "FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' "
-    "ORDER BY m.rowid, f.id, f.seq";
+    "FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table' AND "
+    "m.sql LIKE '%references%' ORDER BY m.rowid, f.id, f.seq";
 constexpr const char* kPrimaryKeySql =
     "SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk";
 // Only statements that mention CHECK at all are parsed (LIKE ignores the case of ASCII letters).
@@ -44,11 +46,7 @@ void ReadColumnRules(sqlite3* db, ObjectCatalogue& catalogue) {
             columns = &catalogue.tables[rows.text(0)].Columns;
             tableBytes = nameBytes;
         }
-        ColumnRule& rule = columns->emplace_back();
-        rule.Name = rows.text(1);
-        rule.Nullable = rows.integer(2) == 0;
-        if (!rows.isNull(3))
-            rule.Default = rows.text(3);
+        columns->append(SqliteColumnRule(rows, 2, rows.text(1)));
     }
 }
 
@@ -121,11 +119,23 @@ void ReadKinds(sqlite3* db, ObjectCatalogue& catalogue) {
 
 } // namespace
 
+ColumnRule SqliteColumnRule(const SqliteStatement& row, int notNullColumn, QString name) {
+    ColumnRule rule;
+    rule.Name = std::move(name);
+    rule.Nullable = row.integer(notNullColumn) == 0;
+    if (!row.isNull(notNullColumn + 1))
+        rule.Default = row.text(notNullColumn + 1);
+    return rule;
+}
+
 ObjectCatalogue SqliteBackend::objects(const ObjectKinds& wanted) {
     // A cancel interrupts the read, which then fails.
     const ReadInterruptScope interruptible(cancel(), [db = m_db] { sqlite3_interrupt(db); });
     ObjectCatalogue catalogue;
-    if (wanted.columnRules)
+    if (wanted.columnRules && m_columnRules)
+        for (auto it = m_columnRules->cbegin(); it != m_columnRules->cend(); ++it)
+            catalogue.tables[it.key()].Columns = it.value();
+    else if (wanted.columnRules)
         ReadColumnRules(m_db, catalogue);
     if (wanted.foreignKeys)
         ReadForeignKeys(m_db, catalogue);

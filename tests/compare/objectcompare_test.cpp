@@ -5,6 +5,7 @@
 #include "recordingsink.h"
 #include "sqlitetestdatabase.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace skm;
@@ -37,15 +38,28 @@ struct FlagCases {
 };
 
 void ExpectRows(const FlagCases& flagCases) {
-    for (const ObjectCase& c : flagCases.cases) {
-        SCOPED_TRACE(c.name);
-        const RecordingSink sink =
-            RunSqlite(QString::fromStdString(c.schema1), QString::fromStdString(c.schema2),
-                      OnlyObjectCheck(flagCases.flag));
-        QStringList expected;
-        for (const char* row : c.rows)
-            expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
-        EXPECT_EQ(JoinedRows(sink.rows), expected);
+    // Nullability and defaults come with the bulk read of the columns when the fields are
+    // compared too, else from a query of their own: both give the same rows.
+    const bool columnRules = flagCases.flag == &CompareOptions::CheckNullable ||
+                             flagCases.flag == &CompareOptions::CheckDefaults;
+    for (const bool withFields : {false, true}) {
+        if (withFields && !columnRules)
+            continue;
+        for (const ObjectCase& c : flagCases.cases) {
+            SCOPED_TRACE(std::string(c.name) + (withFields ? " (read with the fields)" : ""));
+            CompareOptions options = OnlyObjectCheck(flagCases.flag);
+            options.CheckFields = withFields;
+            const RecordingSink sink = RunSqlite(QString::fromStdString(c.schema1),
+                                                 QString::fromStdString(c.schema2), options);
+            QStringList expected;
+            for (const char* row : c.rows)
+                expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
+            QStringList rows = JoinedRows(sink.rows);
+            // The field comparison may add rows of its own.
+            if (withFields)
+                rows = rows.filter(QRegularExpression(QStringLiteral("\\|(Null|Vorgabe): ")));
+            EXPECT_EQ(rows, expected);
+        }
     }
 }
 
@@ -73,6 +87,10 @@ TEST(ObjectCompareSqlite, Nullability) {
                     {"a default alone is no nullability row",
                      "CREATE TABLE t (c INTEGER);",
                      "CREATE TABLE t (c INTEGER DEFAULT 1);",
+                     {}},
+                    {"the columns of a view have no rules",
+                     "CREATE TABLE s (c INTEGER NOT NULL); CREATE VIEW t AS SELECT c FROM s;",
+                     "CREATE TABLE s (c INTEGER NOT NULL); CREATE TABLE t (c INTEGER NOT NULL);",
                      {}},
                 }});
 }
