@@ -5,7 +5,6 @@
 #include "recordingsink.h"
 #include "sqlitetestdatabase.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace skm;
@@ -38,27 +37,16 @@ struct FlagCases {
 };
 
 void ExpectRows(const FlagCases& flagCases) {
-    // Nullability and defaults come with the bulk read of the columns when the fields are
-    // compared too, else from a query of their own: both give the same rows.
-    const bool columnRules = flagCases.flag == &CompareOptions::CheckNullable ||
-                             flagCases.flag == &CompareOptions::CheckDefaults;
-    for (const bool withFields : {false, true}) {
-        if (withFields && !columnRules)
-            continue;
+    for (const bool withFields : skm::test::FieldModes(flagCases.flag)) {
         for (const ObjectCase& c : flagCases.cases) {
             SCOPED_TRACE(std::string(c.name) + (withFields ? " (read with the fields)" : ""));
-            CompareOptions options = OnlyObjectCheck(flagCases.flag);
-            options.CheckFields = withFields;
-            const RecordingSink sink = RunSqlite(QString::fromStdString(c.schema1),
-                                                 QString::fromStdString(c.schema2), options);
+            const RecordingSink sink =
+                RunSqlite(QString::fromStdString(c.schema1), QString::fromStdString(c.schema2),
+                          skm::test::CaseOptions(flagCases.flag, withFields));
             QStringList expected;
             for (const char* row : c.rows)
                 expected.append(QStringLiteral("Fehler|Tabelle|") + QString::fromUtf8(row));
-            QStringList rows = JoinedRows(sink.rows);
-            // The field comparison may add rows of its own.
-            if (withFields)
-                rows = rows.filter(QRegularExpression(QStringLiteral("\\|(Null|Vorgabe): ")));
-            EXPECT_EQ(rows, expected);
+            EXPECT_EQ(skm::test::CaseRows(sink, withFields), expected);
         }
     }
 }

@@ -3,7 +3,9 @@
 #include "compare/compareengine.h"
 #include "recordingsink.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace skm::test {
 
@@ -31,6 +33,28 @@ inline CompareOptions OnlyObjectCheck(bool CompareOptions::*flag) {
     options.CheckParam = false;
     options.*flag = true;
     return options;
+}
+
+// Nullability and defaults come with the bulk read of the columns when the fields are compared
+// too, else from a query of their own: their cases run both ways (with the fields or without),
+// the other kinds' only without.
+inline std::vector<bool> FieldModes(bool CompareOptions::*flag) {
+    if (flag == &CompareOptions::CheckNullable || flag == &CompareOptions::CheckDefaults)
+        return {false, true};
+    return {false};
+}
+
+// The options of one case of `flag`, and the rows it gives: with the fields compared too, only
+// the rows of nullability and defaults (the fields may add rows of their own).
+inline CompareOptions CaseOptions(bool CompareOptions::*flag, bool withFields) {
+    CompareOptions options = OnlyObjectCheck(flag);
+    options.CheckFields = withFields;
+    return options;
+}
+inline QStringList CaseRows(const RecordingSink& sink, bool withFields) {
+    const QStringList rows = JoinedRows(sink.rows);
+    return withFields ? rows.filter(QRegularExpression(QStringLiteral("\\|(Null|Vorgabe): ")))
+                      : rows;
 }
 
 } // namespace skm::test

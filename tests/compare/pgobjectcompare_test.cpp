@@ -29,29 +29,17 @@ struct PgCase {
 };
 
 void ExpectRows(bool CompareOptions::*flag, const std::vector<PgCase>& cases) {
-    // Nullability and defaults come with the bulk read of the columns when the fields are
-    // compared too, else from a query of their own: both give the same rows.
-    const bool columnRules =
-        flag == &CompareOptions::CheckNullable || flag == &CompareOptions::CheckDefaults;
-    for (const bool withFields : {false, true}) {
-        if (withFields && !columnRules)
-            continue;
+    for (const bool withFields : skm::test::FieldModes(flag)) {
         for (const PgCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withFields ? " (read with the fields)" : ""));
             PgTestDatabase db1(QString::fromUtf8(c.schema1));
             PgTestDatabase db2(QString::fromUtf8(c.schema2));
-            CompareOptions options = OnlyObjectCheck(flag);
-            options.CheckFields = withFields;
-            const RecordingSink sink =
-                RunToTheEnd(db1.connectionString(), db2.connectionString(), options);
+            const RecordingSink sink = RunToTheEnd(db1.connectionString(), db2.connectionString(),
+                                                   skm::test::CaseOptions(flag, withFields));
             QStringList expected;
             for (const char* row : c.rows)
                 expected.append(QStringLiteral("Fehler|") + QString::fromUtf8(row));
-            QStringList rows = JoinedRows(sink.rows);
-            // The field comparison may add rows of its own.
-            if (withFields)
-                rows = rows.filter(QRegularExpression(QStringLiteral("\\|(Null|Vorgabe): ")));
-            EXPECT_EQ(rows, expected);
+            EXPECT_EQ(skm::test::CaseRows(sink, withFields), expected);
         }
     }
 }
