@@ -1,12 +1,15 @@
 // Runs the compare engine once on two databases, keeping every row and log line (in a
 // CompareLog) as the compare window does, and reports wall time, rows, log lines and peak memory.
 //
-// Usage: compare_bench [--drop-log] CONNECTION_STRING_1 CONNECTION_STRING_2
-//        (a path ending in .db stands for "Provider=SQLite;Data Source=PATH")
-// bench/run_compare_bench.sh N generates the catalogues and runs it on SQLite and PostgreSQL.
+// Usage: compare_bench [--drop-log] [--all-objects] CONNECTION_STRING_1 CONNECTION_STRING_2
+//        (a path ending in .db stands for "Provider=SQLite;Data Source=PATH"; --all-objects
+//        switches every opt-in comparison on, as skemora-cli's switch of that name does)
+// bench/run_compare_bench.sh N generates the catalogues and runs it on SQLite and PostgreSQL,
+// without and with the opt-in comparisons.
 
 #include "compare/compareengine.h"
 #include "compare/comparelog.h"
+#include "compare/compareoptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,18 +61,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
     KeepingSink sink;
-    if (arguments.size() == 4 && arguments[1] == QStringLiteral("--drop-log")) {
+    skm::CompareOptions options;
+    if (arguments.removeAll(QStringLiteral("--drop-log")) > 0)
         sink.dropLog();
-        arguments.removeAt(1);
-    }
+    if (arguments.removeAll(QStringLiteral("--all-objects")) > 0)
+        for (const skm::ObjectCheck& check : skm::ObjectChecks())
+            options.*check.flag = true;
     if (arguments.size() != 3) {
-        std::fprintf(stderr,
-                     "usage: compare_bench [--drop-log] CONNECTION_STRING_1 CONNECTION_STRING_2\n");
+        std::fprintf(stderr, "usage: compare_bench [--drop-log] [--all-objects] "
+                             "CONNECTION_STRING_1 CONNECTION_STRING_2\n");
         return 2;
     }
     skm::CompareEngine engine({ConnectionStringFor(arguments[1]), QStringLiteral("DB 1")},
-                              {ConnectionStringFor(arguments[2]), QStringLiteral("DB 2")},
-                              skm::CompareOptions(), sink);
+                              {ConnectionStringFor(arguments[2]), QStringLiteral("DB 2")}, options,
+                              sink);
     QElapsedTimer timer;
     timer.start();
     sink.startClock();

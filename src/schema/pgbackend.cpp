@@ -538,6 +538,8 @@ void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& colu
     for (auto it = rowsByOid.begin(); it != rowsByOid.end(); ++it) {
         const std::vector<int>& rows = it.value();
         QList<ColumnRule>* tableRules = rules ? &(*rules)[it.key()] : nullptr;
+        if (tableRules)
+            tableRules->reserve(static_cast<qsizetype>(rows.size()));
         std::vector<CatalogueColumn> target;
         target.reserve(rows.size());
         for (const int row : rows) {
