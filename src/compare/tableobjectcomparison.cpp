@@ -16,9 +16,12 @@ namespace {
 
 using Values = std::pair<QString, QString>;
 
+// Not even built when the owner drops the log.
 void LogStart(CompareReporter& out, const QString& what, const CompareStep& step) {
-    out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") + step.directionDigit() +
-            QStringLiteral(") in Tabelle ") + EscapeLineBreaks(step.objectName));
+    if (out.keepsLog())
+        out.log(QStringLiteral("Vergleiche ") + what + QStringLiteral(" (") +
+                step.directionDigit() + QStringLiteral(") in Tabelle ") +
+                EscapeLineBreaks(step.objectName));
 }
 
 QString NullText(bool nullable) {
