@@ -13,7 +13,7 @@ bool IsCarriedByte(char16_t unit) {
 
 // Length of the valid UTF-8 sequence starting at `at`, or 0 when the bytes there do not form
 // one (overlong forms, surrogates and values above U+10FFFF count as invalid).
-int ValidUtf8Length(const QByteArray& bytes, qsizetype at) {
+int ValidUtf8Length(QByteArrayView bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
     const unsigned char lead = byte(at);
     if (lead < 0x80)
@@ -52,20 +52,31 @@ QString HexDigits(unsigned value, int width) {
 
 } // namespace
 
-QString LocalPathFromBytes(const QByteArray& bytes) {
+// Valid runs are decoded whole, so a name that is all UTF-8 (nearly every one) is one decode.
+QString LocalPathFromBytes(QByteArrayView bytes) {
+    qsizetype at = 0;
+    for (int length; at < bytes.size() && (length = ValidUtf8Length(bytes, at)) > 0;)
+        at += length;
+    if (at == bytes.size() && at > 0)
+        return QString::fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
-    qsizetype at = 0;
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            text += QString::fromUtf8(bytes.sliced(runStart, end - runStart));
+    };
     while (at < bytes.size()) {
         const int length = ValidUtf8Length(bytes, at);
-        if (length == 0) {
-            text += QChar(char16_t(kCarriedByteBase + static_cast<unsigned char>(bytes.at(at))));
-            ++at;
+        if (length > 0) {
+            at += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.constData() + at, length);
-        at += length;
+        flushRun(at);
+        text += QChar(char16_t(kCarriedByteBase + static_cast<unsigned char>(bytes.at(at))));
+        runStart = ++at;
     }
+    flushRun(at);
     return text;
 }
 

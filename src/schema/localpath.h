@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace skm {
@@ -11,7 +12,7 @@ namespace skm {
 // the way out. Pure, reentrant.
 
 // The text of a name given as bytes (a command-line argument, a directory entry).
-QString LocalPathFromBytes(const QByteArray& bytes);
+QString LocalPathFromBytes(QByteArrayView bytes);
 
 // The bytes a path names on the file system: UTF-8, with carried bytes restored.
 QByteArray LocalPathBytes(const QString& path);

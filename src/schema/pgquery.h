@@ -47,7 +47,7 @@ public:
     // Names keep bytes that are no UTF-8 (a SQL_ASCII database), so that they can be sent back.
     QString text(int row, int column) const {
         return LocalPathFromBytes(
-            QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column)));
+            QByteArrayView(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column)));
     }
     const char* raw(int row, int column) const { return PQgetvalue(m_result, row, column); }
     int integer(int row, int column) const { return std::atoi(raw(row, column)); }

@@ -150,5 +150,33 @@ TEST(LocalPath, ValidUtf8PassesUnchangedAndEveryByteRoundTrips) {
     EXPECT_EQ(DisplayText(QString(QChar(0xD800))), QStringLiteral("\\x{D800}"));
 }
 
+// Valid runs are decoded whole and every byte that starts no valid sequence is carried alone,
+// wherever it stands: at the start, between valid runs, at the end, inside a cut sequence.
+TEST(LocalPath, MixedValidAndInvalidBytesDecodeRunByRun) {
+    const auto carried = [](unsigned byte) { return QChar(char16_t(0xDC00 + byte)); };
+    const std::vector<std::pair<QByteArray, QString>> cases = {
+        {QByteArray(""), QString()},
+        {QByteArray("abc"), QStringLiteral("abc")},
+        {QStringLiteral("Größe 😀").toUtf8(), QStringLiteral("Größe 😀")},
+        {QByteArray("a\xFF"
+                    "b"),
+         QStringLiteral("a") + carried(0xFF) + QStringLiteral("b")},
+        {QByteArray("\xFF"
+                    "ab"),
+         carried(0xFF) + QStringLiteral("ab")},
+        {QByteArray("ab\xC3"), QStringLiteral("ab") + carried(0xC3)},
+        {QByteArray("x\xC3\xA4\xE2\x82y"),
+         QStringLiteral("xä") + carried(0xE2) + carried(0x82) + QStringLiteral("y")},
+        {QByteArray("\xED\xA0\x80\xC0\xAF"),
+         QString(carried(0xED)) + carried(0xA0) + carried(0x80) + carried(0xC0) + carried(0xAF)},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        const QString text = LocalPathFromBytes(bytes);
+        EXPECT_EQ(text, expected) << bytes.toHex().toStdString();
+        EXPECT_FALSE(text.isNull()) << bytes.toHex().toStdString();
+        EXPECT_EQ(LocalPathBytes(text), bytes) << bytes.toHex().toStdString();
+    }
+}
+
 } // namespace
 } // namespace skm
