@@ -357,14 +357,21 @@ void PgBackend::preload(const CatalogueParts& parts) {
         }
     };
     attempt([this] { loadRelationList(); });
-    m_columnRulesWanted = parts.objects.columnRules;
     if (parts.fields || parts.parameters)
         attempt([this] { loadDomains(); });
+    const auto loadColumns = [this] {
+        loadAllColumns();
+        m_columns.loaded = true;
+    };
+    // The rules of every column come with the columns when the compare asks for both. Should
+    // that read fail (pg_attrdef may be closed to the user), the columns are read alone, as
+    // without the rules, which are then read by objects() (and fail there).
+    m_columnRulesWanted = parts.objects.columnRules;
     if (parts.fields && m_domainsRead && !m_columns.loaded)
-        attempt([this] {
-            loadAllColumns();
-            m_columns.loaded = true;
-        });
+        attempt(loadColumns);
+    m_columnRulesWanted = false;
+    if (parts.fields && m_domainsRead && !m_columns.loaded)
+        attempt(loadColumns);
     if (parts.indexes && !m_indexRows.loaded)
         attempt([this] {
             loadAllIndexRows();

@@ -113,7 +113,7 @@ private:
     QHash<QString, unsigned> m_oidByName;
     RelationRows<CatalogueColumn, PackedColumns> m_columns;
     // The nullability and default of every column, read with the columns when the preload was
-    // asked for them (see objects()).
+    // asked for them (see objects()); a later read of every column leaves them out.
     bool m_columnRulesWanted = false;
     bool m_columnRulesRead = false;
     QHash<unsigned, QList<ColumnRule>> m_columnRules;

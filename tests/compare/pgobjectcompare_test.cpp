@@ -44,6 +44,24 @@ void ExpectRows(bool CompareOptions::*flag, const std::vector<PgCase>& cases) {
     }
 }
 
+// A compare whose DB 2 is read by a user who may not read `catalogue` (of pg_catalog).
+CompareOutcome RunWithCatalogueClosed(const PgTestDatabase& db1, PgTestDatabase& db2,
+                                      const QString& catalogue, const CompareOptions& options,
+                                      RecordingSink& sink) {
+    const QString role = QStringLiteral("skm_") + db2.name();
+    db2.run(QStringLiteral("CREATE ROLE %1 LOGIN; REVOKE SELECT ON pg_catalog.%2 FROM PUBLIC;")
+                .arg(role, catalogue));
+    QString limited = db2.connectionString();
+    limited.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
+                    QStringLiteral("User ID=") + role);
+    CompareEngine engine({db1.connectionString(), QStringLiteral("DB 1")},
+                         {limited, QStringLiteral("DB 2")}, options, sink);
+    const CompareOutcome outcome = engine.RunCompare();
+    db2.run(QStringLiteral("GRANT SELECT ON pg_catalog.%1 TO PUBLIC; DROP ROLE %2;")
+                .arg(catalogue, role));
+    return outcome;
+}
+
 QString PgOdbcString(const PgTestDatabase& db) {
     const auto cluster = skm::test::ReadPgCluster();
     return QStringLiteral(
@@ -293,22 +311,12 @@ TEST(ObjectComparePg, AKindThatCannotBeReadIsNamedAndTheOthersAreCompared) {
     PgTestDatabase db1(QString::fromUtf8(schema).arg(QString(), QStringLiteral("0")));
     PgTestDatabase db2(
         QString::fromUtf8(schema).arg(QStringLiteral("NOT NULL"), QStringLiteral("1")));
-    const QString role = QStringLiteral("skm_") + db2.name();
-    db2.run(QStringLiteral("CREATE ROLE %1 LOGIN; REVOKE SELECT ON pg_catalog.pg_trigger FROM "
-                           "PUBLIC;")
-                .arg(role));
     CompareOptions options = OnlyObjectCheck(&CompareOptions::CheckNullable);
     options.CheckChecks = true;
     options.CheckTriggers = true;
     RecordingSink sink;
-    QString limited = db2.connectionString();
-    limited.replace(QRegularExpression(QStringLiteral("User ID=[^;]*")),
-                    QStringLiteral("User ID=") + role);
-    CompareEngine engine({db1.connectionString(), QStringLiteral("DB 1")},
-                         {limited, QStringLiteral("DB 2")}, options, sink);
-    const CompareOutcome outcome = engine.RunCompare();
-    db2.run(
-        QStringLiteral("GRANT SELECT ON pg_catalog.pg_trigger TO PUBLIC; DROP ROLE %1;").arg(role));
+    const CompareOutcome outcome =
+        RunWithCatalogueClosed(db1, db2, QStringLiteral("pg_trigger"), options, sink);
     EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
     EXPECT_EQ(JoinedRows(sink.rows),
               (QStringList{"Fehler|Tabelle|t|Feld|c|Null: erlaubt|Null: nicht erlaubt",
@@ -324,6 +332,33 @@ TEST(ObjectComparePg, AKindThatCannotBeReadIsNamedAndTheOthersAreCompared) {
                   .size(),
               1);
     EXPECT_FALSE(sink.messages().join(u'\n').contains(QStringLiteral("Vergleiche Trigger")));
+}
+
+// Nullability and defaults come with the bulk read of the columns. When pg_attrdef is closed to
+// the user, that read fails: the fields are still read and compared (in bulk from the second
+// table on), and only nullability and defaults are named as not compared.
+TEST(ObjectComparePg, ClosedDefaultsLeaveTheFieldsCompared) {
+    PgTestDatabase db1(QStringLiteral("CREATE TABLE t (c int); CREATE TABLE u (c int);"));
+    PgTestDatabase db2(
+        QStringLiteral("CREATE TABLE t (c bigint); CREATE TABLE u (c bigint NOT NULL);"));
+    CompareOptions options;
+    options.CheckNullable = true;
+    RecordingSink sink;
+    const CompareOutcome outcome =
+        RunWithCatalogueClosed(db1, db2, QStringLiteral("pg_attrdef"), options, sink);
+    EXPECT_EQ(outcome.status, CompareOutcome::Status::Finished) << outcome.message.toStdString();
+    const QStringList rows = JoinedRows(sink.rows);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^Fehler\\|Tabelle\\|[tu]\\|Feld\\|c\\|"
+                                                            "Typ: ")))
+                  .size(),
+              2)
+        << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral("Null: ")).isEmpty());
+    ASSERT_EQ(outcome.notCompared.size(), 1);
+    EXPECT_EQ(outcome.notCompared[0].objectKind, QStringLiteral("Null-Werte und Vorgaben"));
+    EXPECT_EQ(outcome.notCompared[0].name, QStringLiteral("Verbindung 2"));
+    EXPECT_TRUE(outcome.notCompared[0].message.contains(QStringLiteral("pg_attrdef")))
+        << outcome.notCompared[0].message.toStdString();
 }
 
 // psqlODBC and the SQLite ODBC driver give nullability, defaults and foreign keys; the kinds
