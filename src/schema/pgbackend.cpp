@@ -248,7 +248,7 @@ void PgBackend::open() {
     if (!m_connection)
         throw SkmError(QStringLiteral("Für die Verbindung ist nicht genug Speicher frei."));
     PQsetNoticeProcessor(m_connection, &PgBackend::CollectNotice, this);
-    AttachPgQueryLimits(m_connection, {commandTimeout, host, cancel()});
+    AttachPgQueryLimits(m_connection, {commandTimeout, host, cancel(), readsOneObjectAtATime()});
     try {
         waitForConnection(timeout, host);
     } catch (...) {

@@ -69,9 +69,11 @@ PGresult* ExecWithinLimits(PGconn* connection, const char* sql, int parameterCou
         return nullptr;
 
     // A cancel given while this query waits ends it; one given before (that stopped a preload,
-    // say) is the owner's to act on between its reads.
+    // say) is the owner's to act on between its reads, unless the limits say otherwise.
     ReadCancel* const cancel =
-        limits->cancel && !limits->cancel->requested() ? limits->cancel : nullptr;
+        limits->cancel && (limits->cancelEndsLaterQueries || !limits->cancel->requested())
+            ? limits->cancel
+            : nullptr;
     using Clock = std::chrono::steady_clock;
     const auto timeout = std::chrono::seconds(limits->timeoutSeconds);
     auto deadline = Clock::now() + timeout;

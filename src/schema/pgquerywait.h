@@ -15,6 +15,10 @@ struct PgQueryLimits {
     int timeoutSeconds = 30; // without a byte from the server; 0 waits without limit
     QString host;            // named by the timeout's message
     ReadCancel* cancel = nullptr;
+    // A connection that reads one object per request (a browser window) is cancelled only to end
+    // the read that runs: then a cancel given before a query ends that query as well. Otherwise
+    // a cancel given before (one that stopped a preload, say) is the owner's to act on.
+    bool cancelEndsLaterQueries = false;
 };
 
 constexpr int kDefaultCommandTimeoutSeconds = 30;

@@ -4,6 +4,8 @@
 #include "schema/connectiondescription.h"
 #include "schema/connectionstring.h"
 #include "schema/descriptiontexts.h"
+#include "schema/keptconnectionread.h"
+#include "schema/objectdetails.h"
 #include "schema/skmerror.h"
 #include "windows/snapshotsave.h"
 
@@ -70,13 +72,29 @@ private:
     QString m_previous;
 };
 
+// Shows on the window that it waits for a read, until the read ended (or the window went).
+class BusyWindow {
+public:
+    explicit BusyWindow(QWidget* window) : m_window(window) { m_window->setCursor(Qt::BusyCursor); }
+    ~BusyWindow() {
+        if (m_window)
+            m_window->unsetCursor();
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
 
 TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
-    : QMainWindow(parent), m_mainForm(mainForm) {
+    : QMainWindow(parent), m_mainForm(mainForm), m_readCancel(std::make_shared<ReadCancel>()) {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("Untergeordnetes MDI"));
     m_connection.setReadPattern(SchemaBackend::ReadPattern::OneObjectAtATime);
+    m_connection.setCancel(m_readCancel);
     m_idleClose = new QTimer(this);
     m_idleClose->setSingleShot(true);
     m_idleClose->setInterval(kIdleCloseInterval);
@@ -127,7 +145,10 @@ TMDIChild::TMDIChild(TMainForm* mainForm, QWidget* parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-TMDIChild::~TMDIChild() = default;
+TMDIChild::~TMDIChild() {
+    // A read that still runs ends at once; m_reader then waits for it.
+    m_readCancel->cancel();
+}
 
 QWidget* TMDIChild::CreateConnInfoContents() {
     m_connInfoContents = new QWidget;
@@ -161,29 +182,34 @@ void TMDIChild::SetIdleCloseInterval(std::chrono::milliseconds interval) {
 
 void TMDIChild::CloseConnection() {
     m_idleClose->stop();
-    m_table.close();
     m_connection.close();
+    // The next opening gets a cancel of its own; a used one would stop it at once.
+    if (m_readCancel->requested()) {
+        m_readCancel = std::make_shared<ReadCancel>();
+        m_connection.setCancel(m_readCancel);
+    }
 }
 
-template <typename Read> void TMDIChild::ReadOnKeptConnection(Read read) {
+void TMDIChild::ReadHere(const std::function<void()>& read) {
     m_idleClose->stop();
-    const bool kept = m_connection.isOpen();
-    try {
-        try {
-            m_connection.open();
-            read();
-        } catch (const ConnectionLostError&) {
-            if (!kept)
-                throw;
-            CloseConnection();
-            m_connection.open();
-            read();
-        }
-    } catch (...) {
-        CloseConnection();
-        throw;
-    }
+    ReadOnKeptConnection(m_connection, read, m_readCancel.get());
     m_idleClose->start();
+}
+
+bool TMDIChild::ReadInBackground(const std::function<void()>& read) {
+    m_idleClose->stop();
+    if (m_readCancel->requested())
+        CloseConnection();
+    const ReadCancel* cancel = m_readCancel.get();
+    const bool done = m_reader.run(
+        [this, &read, cancel] { ReadOnKeptConnection(m_connection, read, cancel); }, this);
+    if (!done)
+        return false;
+    if (m_closed || ReadWasCancelled())
+        CloseConnection();
+    else
+        m_idleClose->start();
+    return true;
 }
 
 void TMDIChild::ShowConnectionInfo() {
@@ -222,68 +248,79 @@ void TMDIChild::LoadConnectionNode(QTreeWidgetItem* node, bool ticked) {
     StatusMessage status(m_mainForm ? m_mainForm->StatusBar : nullptr,
                          QStringLiteral("Lade Datenbankinformationen ..."));
     auto* tables = AddEntry(node, kTablesNode);
-    ReadOnKeptConnection([&] { AddNameChildren(tables, m_connection.listTableNames(true)); });
+    ReadHere([&] { AddNameChildren(tables, m_connection.listTableNames(true)); });
     auto* procedures = AddEntry(node, kProceduresNode);
-    ReadOnKeptConnection([&] { AddNameChildren(procedures, m_connection.listProcedureNames()); });
+    ReadHere([&] { AddNameChildren(procedures, m_connection.listProcedureNames()); });
 }
 
 void TMDIChild::TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) {
     if (node == nullptr || node->parent() == nullptr || node->parent()->parent() == nullptr)
         return;
     const QString group = node->parent()->text(0);
-    if (group == kTablesNode)
-        ShowTableDetails(mainForm, node->text(0));
-    else if (group == kProceduresNode)
-        ShowProcedureDetails(mainForm, node->text(0));
-}
-
-void TMDIChild::ShowTableDetails(TMainForm* mainForm, const QString& tableName) {
-    try {
-        ReadOnKeptConnection([&] {
-            EntryTree->clear();
-            m_table.open(m_connection, tableName);
-            auto* fields = new QTreeWidgetItem(EntryTree, {QStringLiteral("Felder")});
-            for (const FieldDescription& field : m_table.fields())
-                AddFieldEntry(field, fields);
-            fields->setExpanded(true);
-            const QStringList indexNames = m_table.indexNames();
-            if (!indexNames.isEmpty()) {
-                auto* indexes = new QTreeWidgetItem(EntryTree, {QStringLiteral("Indizes")});
-                for (const QString& name : indexNames)
-                    AddIndexEntry(name, indexes);
-                indexes->setExpanded(true);
-            }
-            m_table.close();
-        });
-    } catch (const SkmError& error) {
-        if (mainForm)
-            mainForm->Interaction().ShowError(error.message());
+    if (group != kTablesNode && group != kProceduresNode)
+        return;
+    m_wanted = Selection{group == kTablesNode, node->text(0)};
+    if (m_reader.isRunning()) {
+        // The read that runs gives way; the call that started it reads this one next.
+        m_readCancel->cancel();
+        return;
+    }
+    while (m_wanted && !m_closed) {
+        const Selection selection = *std::exchange(m_wanted, std::nullopt);
+        if (!ShowSelection(mainForm, selection))
+            return;
     }
 }
 
-void TMDIChild::ShowProcedureDetails(TMainForm* mainForm, const QString& procedureName) {
+bool TMDIChild::ShowSelection(TMainForm* mainForm, const Selection& selection) {
+    EntryTree->clear();
+    StatusMessage status(m_mainForm ? m_mainForm->StatusBar : nullptr,
+                         QStringLiteral("Lese \"%1\" ... (ein anderes Objekt oder Schließen des "
+                                        "Fensters bricht ab)")
+                             .arg(selection.name));
+    BusyWindow busy(this);
     try {
-        ReadOnKeptConnection([&] {
-            EntryTree->clear();
-            try {
-                m_storedProc.readParameters(&m_connection, procedureName);
-            } catch (const ConnectionLostError&) {
-                throw;
-            } catch (const SkmError&) {
-                // A procedure whose parameters cannot be read shows none.
-            }
-            const QList<ParameterDescription>& parameters = m_storedProc.parameters();
-            if (!parameters.isEmpty()) {
-                auto* entry = new QTreeWidgetItem(EntryTree, {QStringLiteral("Parameter")});
-                for (const ParameterDescription& parameter : parameters)
-                    AddParameterEntry(parameter, entry);
-                entry->setExpanded(true);
-            }
-        });
+        return selection.table ? ShowTableDetails(selection.name)
+                               : ShowProcedureDetails(selection.name);
     } catch (const SkmError& error) {
-        if (mainForm)
+        // A read that gave way to another selection or to closing says nothing.
+        if (!ReadWasCancelled() && mainForm)
             mainForm->Interaction().ShowError(error.message());
+        return true;
     }
+}
+
+bool TMDIChild::ShowTableDetails(const QString& tableName) {
+    TableDetails details;
+    if (!ReadInBackground([&] { details = ReadTableDetails(m_connection, tableName); }))
+        return false;
+    if (m_wanted || m_closed)
+        return true;
+    auto* fields = new QTreeWidgetItem(EntryTree, {QStringLiteral("Felder")});
+    for (const FieldDescription& field : details.fields)
+        AddFieldEntry(field, fields);
+    fields->setExpanded(true);
+    if (!details.indexes.isEmpty()) {
+        auto* indexes = new QTreeWidgetItem(EntryTree, {QStringLiteral("Indizes")});
+        for (const IndexDescription& index : details.indexes)
+            AddIndexEntry(index, indexes);
+        indexes->setExpanded(true);
+    }
+    return true;
+}
+
+bool TMDIChild::ShowProcedureDetails(const QString& procedureName) {
+    QList<ParameterDescription> parameters;
+    if (!ReadInBackground(
+            [&] { parameters = ReadProcedureParameters(m_connection, procedureName); }))
+        return false;
+    if (m_wanted || m_closed || parameters.isEmpty())
+        return true;
+    auto* entry = new QTreeWidgetItem(EntryTree, {QStringLiteral("Parameter")});
+    for (const ParameterDescription& parameter : parameters)
+        AddParameterEntry(parameter, entry);
+    entry->setExpanded(true);
+    return true;
 }
 
 void TMDIChild::AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* parent) {
@@ -294,16 +331,13 @@ void TMDIChild::AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* pa
         AddEntry(entry, QStringLiteral("Größe: ") + QString::number(field.Size));
 }
 
-void TMDIChild::AddIndexEntry(const QString& indexName, QTreeWidgetItem* parent) {
-    const std::optional<IndexDescription> index = m_table.findIndex(indexName);
-    if (!index)
-        return;
-    QTreeWidgetItem* entry = AddEntry(parent, index->Name);
-    AddEntry(entry, QStringLiteral("Aneigename: ") + index->Name);
-    AddEntry(entry, QStringLiteral("Felder: ") + index->Fields);
-    AddEntry(entry, QStringLiteral("Quelle: ") + index->Source);
+void TMDIChild::AddIndexEntry(const IndexDescription& index, QTreeWidgetItem* parent) {
+    QTreeWidgetItem* entry = AddEntry(parent, index.Name);
+    AddEntry(entry, QStringLiteral("Aneigename: ") + index.Name);
+    AddEntry(entry, QStringLiteral("Felder: ") + index.Fields);
+    AddEntry(entry, QStringLiteral("Quelle: ") + index.Source);
     QStringList options;
-    IndexOptionTexts(index->Options, options);
+    IndexOptionTexts(index.Options, options);
     if (options.isEmpty())
         return;
     QTreeWidgetItem* optionsEntry = AddEntry(entry, QStringLiteral("Optionen"));
@@ -355,7 +389,11 @@ void TMDIChild::SaveSnapshot() {
 void TMDIChild::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        CloseConnection();
+        // A running read is cancelled; its connection closes once the read ended.
+        if (m_reader.isRunning())
+            m_readCancel->cancel();
+        else
+            CloseConnection();
         if (m_mainForm)
             m_mainForm->UnregisterBrowserWindow(this);
     }

@@ -2,13 +2,15 @@
 
 #include "app/mdichildinfo.h"
 #include "schema/connection.h"
-#include "schema/procedureobject.h"
+#include "schema/readcancel.h"
 #include "schema/schemarecords.h"
-#include "schema/tableobject.h"
+#include "schema/workerread.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <chrono>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QDockWidget;
@@ -25,9 +27,11 @@ class TMainForm;
 // The database browser window: one per open connection. Its connection node in the main
 // window's tree lists the tables and procedures; selecting one there shows its fields and
 // indexes or its parameters in EntryTree. The catalogue is read when the window loads and on
-// every selection, one object per selection. The connection stays open while the user browses
-// and closes after a pause (IdleCloseInterval) and with the window; a compare opens connections
-// of its own. User-interface thread only.
+// every selection, one object per selection. A selection's read runs on a worker thread while
+// the window stays responsive and says that it reads; selecting another object or closing the
+// window cancels it, and the view is filled only from a read that ended. The connection stays
+// open while the user browses and closes after a pause (IdleCloseInterval) and with the window;
+// a compare opens connections of its own. User-interface thread only.
 class TMDIChild : public QMainWindow, public MdiChildInfo {
     Q_OBJECT
 
@@ -53,13 +57,17 @@ public:
     void LoadConnectionNode(QTreeWidgetItem* node, bool ticked);
     void ShowConnectionInfo();
     // Rebuilds EntryTree for the table or procedure named by `node` (its parent is "Tabellen"
-    // or "Proceduren"). Failures are shown through the main window's user interaction.
+    // or "Proceduren"), returning once the read ended. Failures are shown through the main
+    // window's user interaction. Called while a read runs (the user chose another object), it
+    // cancels that read and returns at once; the first call then reads the object chosen last.
     void TableTreeChange(TMainForm* mainForm, QTreeWidgetItem* node) override;
+    // True while a selection's read runs.
+    bool IsReading() const { return m_reader.isRunning(); }
     // "Snapshot speichern..." (context menu, and the main window's "Datei" menu while this
     // window is active): writes the snapshot of the connection with a progress display.
     void SaveSnapshot() override;
     void AddFieldEntry(const FieldDescription& field, QTreeWidgetItem* parent);
-    void AddIndexEntry(const QString& indexName, QTreeWidgetItem* parent);
+    void AddIndexEntry(const IndexDescription& index, QTreeWidgetItem* parent);
     void AddParameterEntry(const ParameterDescription& parameter, QTreeWidgetItem* parent);
     // The close button of ConnInfo hides the bar instead of closing it.
     void ConnInfoCloseQuery();
@@ -85,24 +93,39 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An object chosen in the connection node.
+    struct Selection {
+        bool table = true; // else a procedure
+        QString name;
+    };
     QWidget* CreateConnInfoContents();
-    void ShowTableDetails(TMainForm* mainForm, const QString& tableName);
-    void ShowProcedureDetails(TMainForm* mainForm, const QString& procedureName);
+    // Each returns false when the window was destroyed during the read.
+    bool ShowSelection(TMainForm* mainForm, const Selection& selection);
+    bool ShowTableDetails(const QString& tableName);
+    bool ShowProcedureDetails(const QString& procedureName);
     void AddNameChildren(QTreeWidgetItem* parent, const QStringList& names);
-    // Runs a read on the kept connection. A connection kept from an earlier read that the
-    // server has dropped meanwhile is opened anew once; any failure closes it.
-    template <typename Read> void ReadOnKeptConnection(Read read);
+    // Runs a read on the kept connection on this thread (see ReadOnKeptConnection).
+    void ReadHere(const std::function<void()>& read);
+    // The same on the worker thread, waiting for its end; false when the window was destroyed
+    // meanwhile. A read that was cancelled fails with ConnectionLostError.
+    bool ReadInBackground(const std::function<void()>& read);
+    bool ReadWasCancelled() const { return m_readCancel->requested(); }
     void CloseConnection();
 
     QPointer<TMainForm> m_mainForm;
     Connection m_connection;
-    TableObject m_table;
-    ProcedureObject m_storedProc;
+    // Given to every opening of m_connection; one that was used is replaced before the next.
+    std::shared_ptr<ReadCancel> m_readCancel;
+    // The object to read once the running read ended.
+    std::optional<Selection> m_wanted;
     QTimer* m_idleClose = nullptr;
     QWidget* m_connInfoContents = nullptr;
     // Distance of lblConn1DataSource's right edge from the bar's right edge (anchored right).
     int m_dataSourceRightMargin = 4;
     bool m_closed = false;
+    // Last, so that it is destroyed first: it waits for a running read, which uses the members
+    // above.
+    WorkerRead m_reader;
 };
 
 } // namespace skm

@@ -4,6 +4,7 @@
 #include "schema/connection.h"
 #include "schema/pgbackend.h"
 #include "schema/procedureobject.h"
+#include "schema/readcancel.h"
 #include "schema/skmerror.h"
 #include "schema/tableobject.h"
 
@@ -246,6 +247,32 @@ TEST(PgBackend, ServerThatGoesAwayMidReadIsAnErrorThenReconnects) {
     EXPECT_FALSE(table.isOpen());
     table.open(connection, "b");
     EXPECT_EQ(table.fields()[0].Name, "y");
+}
+
+// A browser window cancels only to end the read that runs, so on its connection a cancel given
+// just before a query (the read had not reached it yet) ends that query too; a compare's
+// connection leaves a cancel given before to its owner.
+TEST(PgBackend, ACancelGivenBeforeAQueryEndsItOnlyWhenReadingOneObjectAtATime) {
+    PgTestDatabase db("CREATE TABLE a (x integer);");
+    struct Case {
+        const char* name;
+        SchemaBackend::ReadPattern pattern;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"browser", SchemaBackend::ReadPattern::OneObjectAtATime, "Abfrage abgebrochen."},
+        {"compare", SchemaBackend::ReadPattern::WholeCatalogue, "<no error>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cancel = std::make_shared<ReadCancel>();
+        Connection connection(db.connectionString());
+        connection.setCancel(cancel);
+        connection.setReadPattern(c.pattern);
+        connection.open();
+        cancel->cancel();
+        EXPECT_EQ(ErrorOf([&] { connection.fieldsOf("a"); }), QString::fromUtf8(c.error));
+    }
 }
 
 TEST(PgBackend, WrongPasswordFailsWithoutShowingIt) {

@@ -1,4 +1,5 @@
 #include "app/tmainform.h"
+#include "pgsessions.h"
 #include "pgtestcluster.h"
 #include "recordinginteraction.h"
 #include "schema/descriptiontexts.h"
@@ -12,11 +13,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +47,54 @@ quint16 UnusedLocalPort() {
     ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(socket);
     return ntohs(address.sin_port);
+}
+
+// The server process of the browser window's session, stopped (SIGSTOP) for the lifetime of this
+// object: it neither answers nor takes a cancel.
+class StoppedBackend {
+public:
+    StoppedBackend(const QString& database, const QString& otherThan = QString()) {
+        test::AdminSession admin(database);
+        QString sql = QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                     "'skemora' AND datname = '%1'")
+                          .arg(database);
+        if (!otherThan.isEmpty())
+            sql += QStringLiteral(" AND pid <> ") + otherThan;
+        m_pid = admin.run(sql.toUtf8().constData());
+        m_stopped = !m_pid.isEmpty() && ::kill(m_pid.toInt(), SIGSTOP) == 0;
+    }
+    ~StoppedBackend() {
+        if (m_stopped)
+            ::kill(m_pid.toInt(), SIGCONT);
+    }
+    StoppedBackend(const StoppedBackend&) = delete;
+    StoppedBackend& operator=(const StoppedBackend&) = delete;
+    bool stopped() const { return m_stopped; }
+    const QString& pid() const { return m_pid; }
+
+private:
+    QString m_pid;
+    bool m_stopped = false;
+};
+
+// What the window looked like while a selection's read waited for a stopped server.
+struct SeenWhileReading {
+    bool timerRan = false;
+    bool reading = false;
+    QString status;
+    bool busyCursor = false;
+};
+
+// Looks at the window from the event loop while the selection below waits, then does `act`.
+void LookWhileReading(TMainForm& mainForm, TMDIChild* window, SeenWhileReading& seen,
+                      std::function<void()> act) {
+    QTimer::singleShot(0, window, [&mainForm, window, &seen, act] {
+        seen.timerRan = true;
+        seen.reading = window->IsReading();
+        seen.status = mainForm.StatusBar->currentMessage();
+        seen.busyCursor = window->cursor().shape() == Qt::BusyCursor;
+        act();
+    });
 }
 
 } // namespace
@@ -138,6 +189,66 @@ private slots:
             (QStringList{QStringLiteral("nr"), QStringLiteral("name"), QStringLiteral("umsatz")}));
         QVERIFY(m_interaction->Requests().isEmpty());
         QVERIFY(window->DatabaseConnection().isOpen());
+    }
+
+    // A server that stops answering: the selection's read waits on a worker thread while the
+    // window's events keep running, and choosing another object or closing the window ends it.
+    // Without a command timeout nothing but the cancel can end the wait.
+    void readOfAStoppedServerKeepsTheWindowResponsiveAndEndsWithTheCancel() {
+        test::PgTestDatabase db(kSchema);
+        TMDIChild* window = OpenConnectionWindow(
+            *m_mainForm, db.connectionString() + QStringLiteral(";Command Timeout=0"), true);
+        QVERIFY(window);
+        QTreeWidgetItem* tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("leer")));
+        QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(0)), QStringList{QStringLiteral("x")});
+
+        // Another object chosen while the read waits: that read ends, the other one is shown.
+        QString firstPid;
+        {
+            StoppedBackend backend(db.name());
+            QVERIFY2(backend.stopped(), "the window's server process could not be stopped");
+            firstPid = backend.pid();
+            SeenWhileReading seen;
+            LookWhileReading(*m_mainForm, window, seen, [this, tables] {
+                m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("leer")));
+            });
+            m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("kunden")));
+            QVERIFY(seen.timerRan);
+            QVERIFY(seen.reading);
+            QCOMPARE(seen.status, QStringLiteral("Lese \"kunden\" ... (ein anderes Objekt oder "
+                                                 "Schließen des Fensters bricht ab)"));
+            QVERIFY(seen.busyCursor);
+        }
+        QVERIFY(!window->IsReading());
+        QCOMPARE(TopLevelTexts(window->EntryTree), QStringList{QStringLiteral("Felder")});
+        QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(0)), QStringList{QStringLiteral("x")});
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(m_mainForm->StatusBar->currentMessage().isEmpty());
+        QVERIFY(m_interaction->Requests().isEmpty());
+
+        // The window closed while the read waits: the read ends, nothing is shown or left.
+        {
+            StoppedBackend backend(db.name(), firstPid);
+            QVERIFY2(backend.stopped(), "the window's new server process could not be stopped");
+            SeenWhileReading seen;
+            LookWhileReading(*m_mainForm, window, seen,
+                             [window] { window->parentWidget()->close(); });
+            m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("kunden")));
+            QVERIFY(seen.timerRan);
+            QVERIFY(seen.reading);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_mainForm->MdiArea->subWindowList().size(), 0);
+        QVERIFY(m_mainForm->BrowserWindows().isEmpty());
+        QVERIFY(m_interaction->Requests().isEmpty());
+
+        // The main window goes on: the database opens again and reads.
+        window = OpenConnectionWindow(*m_mainForm, db.connectionString(), true);
+        QVERIFY(window);
+        tables = m_mainForm->DataBaseTree->topLevelItem(0)->child(0);
+        m_mainForm->DataBaseTree->setCurrentItem(Child(tables, QStringLiteral("leer")));
+        QCOMPARE(ChildTexts(window->EntryTree->topLevelItem(0)), QStringList{QStringLiteral("x")});
     }
 
     void refusedServerLeavesNothingAndShowsNoPassword() {
