@@ -7,20 +7,19 @@
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace skm;
 
 namespace {
 
-// The event loop that run waits in needs the application object of a program.
+// The event loop that run waits in needs the application object of a program. It stays until
+// the process ends: destroyed among the static objects, it would outlive parts of Qt.
 void EnsureApplication() {
     static int argc = 1;
     static char name[] = "workerread_test";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> application;
     if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        new QCoreApplication(argc, argv);
 }
 
 // Waits until `released` is set; only the calling thread's events can set it.
