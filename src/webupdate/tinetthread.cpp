@@ -6,7 +6,6 @@ namespace skm {
 
 TInetThread::TInetThread(TWebUpdate& owner) : m_owner(owner) {
     connect(this, &QThread::finished, &owner, &TWebUpdate::ThreadDone);
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 void TInetThread::run() {

@@ -52,12 +52,17 @@ void WriteRememberedValue(const QString& section, const QString& key, const QStr
 
 TWebUpdate::TWebUpdate(QObject* parent) : QObject(parent) {}
 
-TWebUpdate::~TWebUpdate() = default;
+TWebUpdate::~TWebUpdate() {
+    if (m_thread)
+        m_thread->wait();
+}
 
 void TWebUpdate::StartThreadUpdate() {
+    if (m_thread)
+        m_thread->wait();
     m_busy = true;
-    auto* thread = new TInetThread(*this);
-    thread->start();
+    m_thread = std::make_unique<TInetThread>(*this);
+    m_thread->start();
 }
 
 void TWebUpdate::ThreadDone() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 namespace skm {
 
 enum class TWebUpdateType : quint8 { ftpUpdate, httpUpdate, fileUpdate };
@@ -194,6 +196,8 @@ private:
     void processFile(ControlFile& file, int n, TWebUpdateUpdate& promptMode, bool& leaveLoop);
 
     std::atomic<bool> m_busy = false;
+    // The worker of the last StartThreadUpdate.
+    std::unique_ptr<QThread> m_thread;
     int m_statusNumber = 0;
     bool m_appUpdate = false;
     QString m_appName;
