@@ -13,14 +13,17 @@ ReadCancel::~ReadCancel() {
         ::close(m_descriptor);
 }
 
+// The lock is held from the request to the last interrupt: a reader woken by the descriptor
+// cannot remove its interrupt (the server-side cancel of its query) before it has run, which
+// would leave the query waiting on the server after the reader has gone.
 void ReadCancel::cancel() {
+    const std::lock_guard lock(m_mutex);
     if (m_requested.exchange(true, std::memory_order_acq_rel))
         return;
     if (m_descriptor >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_descriptor, &one, sizeof one);
     }
-    const std::lock_guard lock(m_mutex);
     for (const auto& [id, interrupt] : m_interrupts)
         interrupt();
 }
