@@ -15,6 +15,9 @@
 #include "schema/schemabackend.h"
 #include "schema/skmerror.h"
 
+#include <future>
+#include <utility>
+
 namespace skm {
 
 namespace {
@@ -235,11 +238,21 @@ void CompareEngine::LogServerNotices(CompareReporter& out) {
         out.log(QStringLiteral("Meldung zu Verbindung 2: ") + EscapeLineBreaks(notice));
 }
 
+// The opt-in catalogues of a large compare take a while to free: that runs on a thread of its
+// own beside the closing of the connections, and is over when this returns.
 void CompareEngine::CloseAll() {
+    std::future<void> freed;
+    if (m_objects.comparable().any())
+        freed = std::async(std::launch::async,
+                           [objects = std::exchange(m_objects, ObjectCatalogues())]() mutable {
+                               const ObjectCatalogues gone = std::move(objects);
+                           });
     m_table1.close();
     m_table2.close();
     m_connection1.close();
     m_connection2.close();
+    if (freed.valid())
+        freed.get();
 }
 
 } // namespace skm

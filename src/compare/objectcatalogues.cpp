@@ -41,21 +41,37 @@ std::array<ObjectRead, 2> TakeOrRead(Connection& db1, Connection& db2, const Obj
 
 struct ObjectCatalogues::Side {
     ObjectCatalogue catalogue;
-    QStringList tableNames;
-    QStringList routineNames;
-    std::unique_ptr<NameIndex> tableIndex;
-    std::unique_ptr<NameIndex> routineIndex;
     std::unique_ptr<NameIndex> sequenceIndex;
     std::unique_ptr<NameIndex> typeIndex;
 
+    // Tables and routines are found by their exact names nearly always: their name indexes are
+    // built at the first name that is not.
+    const NameIndex& tableIndex() const {
+        if (!tableIndexBuilt) {
+            tableNames = catalogue.tables.keys();
+            tableIndexBuilt = std::make_unique<NameIndex>(tableNames);
+        }
+        return *tableIndexBuilt;
+    }
+    const NameIndex& routineIndex() const {
+        if (!routineIndexBuilt) {
+            routineNames = catalogue.routines.keys();
+            routineIndexBuilt = std::make_unique<NameIndex>(routineNames);
+        }
+        return *routineIndexBuilt;
+    }
+
     void index() {
-        tableNames = catalogue.tables.keys();
-        routineNames = catalogue.routines.keys();
-        tableIndex = std::make_unique<NameIndex>(tableNames);
-        routineIndex = std::make_unique<NameIndex>(routineNames);
+        tableIndexBuilt.reset();
+        routineIndexBuilt.reset();
         sequenceIndex = std::make_unique<NameIndex>(NamesOf(catalogue.sequences));
         typeIndex = std::make_unique<NameIndex>(NamesOf(catalogue.types));
     }
+
+    mutable QStringList tableNames;
+    mutable QStringList routineNames;
+    mutable std::unique_ptr<NameIndex> tableIndexBuilt;
+    mutable std::unique_ptr<NameIndex> routineIndexBuilt;
 };
 
 ObjectCatalogues::ObjectCatalogues() {
@@ -66,6 +82,8 @@ ObjectCatalogues::ObjectCatalogues() {
 }
 
 ObjectCatalogues::~ObjectCatalogues() = default;
+ObjectCatalogues::ObjectCatalogues(ObjectCatalogues&&) noexcept = default;
+ObjectCatalogues& ObjectCatalogues::operator=(ObjectCatalogues&&) noexcept = default;
 
 ObjectKinds ObjectCatalogues::WantedKinds(const CompareOptions& options) {
     ObjectKinds kinds;
@@ -128,7 +146,7 @@ const TableObjects& ObjectCatalogues::table(int db, const QString& name) const {
     const auto exact = s.catalogue.tables.constFind(name);
     if (exact != s.catalogue.tables.constEnd())
         return *exact;
-    const qsizetype found = s.tableIndex->indexOf(name);
+    const qsizetype found = s.tableIndex().indexOf(name);
     return found < 0 ? kNone : s.catalogue.tables.find(s.tableNames[found]).value();
 }
 
@@ -137,7 +155,7 @@ const RoutineDefinition* ObjectCatalogues::routine(int db, const QString& name) 
     const auto exact = s.catalogue.routines.constFind(name);
     if (exact != s.catalogue.routines.constEnd())
         return &*exact;
-    const qsizetype found = s.routineIndex->indexOf(name);
+    const qsizetype found = s.routineIndex().indexOf(name);
     return found < 0 ? nullptr : &s.catalogue.routines.find(s.routineNames[found]).value();
 }
 

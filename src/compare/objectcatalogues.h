@@ -27,6 +27,8 @@ class ObjectCatalogues {
 public:
     ObjectCatalogues();
     ~ObjectCatalogues();
+    ObjectCatalogues(ObjectCatalogues&&) noexcept;
+    ObjectCatalogues& operator=(ObjectCatalogues&&) noexcept;
 
     // The kinds the options ask for; none when no opt-in check is on.
     static ObjectKinds WantedKinds(const CompareOptions& options);

@@ -28,8 +28,12 @@ QString NullText(bool nullable) {
     return nullable ? QStringLiteral("Null: erlaubt") : QStringLiteral("Null: nicht erlaubt");
 }
 
-QString DefaultText(const std::optional<QString>& value) {
+QString DefaultText(const QString* value) {
     return QStringLiteral("Vorgabe: ") + (value ? NormalizedSql(*value) : QString());
+}
+
+bool SameDefault(const QString* a, const QString* b) {
+    return a && b ? *a == *b : a == b;
 }
 
 QString KindText(std::optional<TableKind> kind) {
@@ -50,25 +54,30 @@ QString KindText(std::optional<TableKind> kind) {
 }
 
 // Nullability and default of every field of side A that side B has too.
-void CompareColumnRules(CompareReporter& out, const QList<ColumnRule>& fieldsA,
-                        const QList<ColumnRule>& fieldsB, const CompareOptions& options,
+void CompareColumnRules(CompareReporter& out, const ColumnRules& fieldsA,
+                        const ColumnRules& fieldsB, const CompareOptions& options,
                         const CompareStep& step) {
     LogStart(out, QStringLiteral("Feldeigenschaften"), step);
-    const NameIndex namesB(NamesOf(fieldsB));
     out.resetBar(CompareSink::Bar::Entries, fieldsA.size());
-    for (const ColumnRule& f : fieldsA) {
-        const qsizetype found = namesB.indexOf(f.Name);
+    if (fieldsA.isEmpty())
+        return;
+    const NameIndex namesB(fieldsB.names());
+    for (qsizetype i = 0; i < fieldsA.size(); ++i) {
+        const qsizetype found = namesB.indexOf(fieldsA.name(i));
         if (found >= 0) {
-            const ColumnRule& g = fieldsB[found];
             const auto row = [&](const QString& value1, const QString& value2) {
                 out.addRow(DifferenceRow(ObjectKind::Table, step.objectName, EntryKind::Field,
-                                         f.Name, value1, value2));
+                                         fieldsA.name(i), value1, value2));
             };
-            if (options.CheckNullable && f.Nullable != g.Nullable)
-                row(NullText(f.Nullable), NullText(g.Nullable));
-            if (options.CheckDefaults && f.Default != g.Default) {
-                const QString default1 = DefaultText(f.Default);
-                const QString default2 = DefaultText(g.Default);
+            const bool nullableA = fieldsA.nullable(i);
+            const bool nullableB = fieldsB.nullable(found);
+            if (options.CheckNullable && nullableA != nullableB)
+                row(NullText(nullableA), NullText(nullableB));
+            const QString* defaultA = fieldsA.defaultText(i);
+            const QString* defaultB = fieldsB.defaultText(found);
+            if (options.CheckDefaults && !SameDefault(defaultA, defaultB)) {
+                const QString default1 = DefaultText(defaultA);
+                const QString default2 = DefaultText(defaultB);
                 if (default1 != default2)
                     row(default1, default2);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/columnrules.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -37,13 +39,6 @@ inline constexpr bool ObjectKinds::*kObjectKindMembers[] = {
     &ObjectKinds::sequences,   &ObjectKinds::types,
 };
 
-// Nullability and default of one column.
-struct ColumnRule {
-    QString Name;
-    bool Nullable = true;
-    std::optional<QString> Default; // the expression as the catalogue prints it
-};
-
 struct ForeignKeyDescription {
     // The constraint's name; a source that names none uses the referencing fields.
     QString Name;
@@ -72,7 +67,7 @@ enum class TableKind { Table, View, MaterializedView, PartitionedTable, Other };
 
 struct TableObjects {
     std::optional<TableKind> Kind;
-    QList<ColumnRule> Columns;
+    ColumnRules Columns;
     QList<ForeignKeyDescription> ForeignKeys;
     QList<CheckDescription> Checks;
     QList<TriggerDescription> Triggers;

@@ -539,12 +539,12 @@ void PgBackend::loadRelationList() {
 // Rows come in the order the server finds them: grouped by relation as they arrive, then each
 // relation's rows put in column order.
 void PgBackend::readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns,
-                            QHash<unsigned, QList<ColumnRule>>* rules) {
+                            QHash<unsigned, ColumnRules>* rules) {
     QHash<unsigned, std::vector<int>> rowsByOid = RowsByRelation(query, 0, 6);
     columns.reserve(columns.size() + rowsByOid.size());
     for (auto it = rowsByOid.begin(); it != rowsByOid.end(); ++it) {
         const std::vector<int>& rows = it.value();
-        QList<ColumnRule>* tableRules = rules ? &(*rules)[it.key()] : nullptr;
+        ColumnRules* tableRules = rules ? &(*rules)[it.key()] : nullptr;
         if (tableRules)
             tableRules->reserve(static_cast<qsizetype>(rows.size()));
         std::vector<CatalogueColumn> target;

@@ -93,7 +93,7 @@ private:
     // With `rules`, also the nullability and default of each column (pgcolumnrules.h), which
     // the query then selects after its other items.
     void readColumns(PgQuery& query, QHash<unsigned, PackedColumns>& columns,
-                     QHash<unsigned, QList<ColumnRule>>* rules = nullptr);
+                     QHash<unsigned, ColumnRules>* rules = nullptr);
     void readIndexRows(PgQuery& query, QHash<unsigned, std::vector<CatalogueIndexRow>>& rows);
     AdoTypeInfo resolveType(unsigned typeOid, int typeModifier) const;
 
@@ -116,7 +116,7 @@ private:
     // asked for them (see objects()); a later read of every column leaves them out.
     bool m_columnRulesWanted = false;
     bool m_columnRulesRead = false;
-    QHash<unsigned, QList<ColumnRule>> m_columnRules;
+    QHash<unsigned, ColumnRules> m_columnRules;
     RelationRows<CatalogueIndexRow> m_indexRows;
 
     bool m_routinesLoaded = false;

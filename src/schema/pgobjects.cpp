@@ -23,13 +23,13 @@ QByteArray ColumnRulesSql() {
            kPgColumnDefaultJoin + "WHERE a.attnum > 0 AND NOT a.attisdropped";
 }
 
-QHash<unsigned, QList<ColumnRule>> ReadColumnRules(PGconn* connection) {
+QHash<unsigned, ColumnRules> ReadColumnRules(PGconn* connection) {
     const PgQuery query(connection, ColumnRulesSql());
-    QHash<unsigned, QList<ColumnRule>> rulesByOid;
+    QHash<unsigned, ColumnRules> rulesByOid;
     const QHash<unsigned, std::vector<int>> rowsByOid = RowsByRelation(query, 0, 2);
     rulesByOid.reserve(rowsByOid.size());
     for (auto it = rowsByOid.cbegin(); it != rowsByOid.cend(); ++it) {
-        QList<ColumnRule>& rules = rulesByOid[it.key()];
+        ColumnRules& rules = rulesByOid[it.key()];
         rules.reserve(static_cast<qsizetype>(it->size()));
         for (const int row : *it)
             rules.append(PgColumnRule(query, row, 3, query.text(row, 1)));
@@ -142,11 +142,11 @@ struct Relations {
 };
 
 // Rules read together with every column, or else by a query of their own.
-void FillColumnRules(QHash<unsigned, QList<ColumnRule>> rulesByOid, const Relations& relations,
+void FillColumnRules(const QHash<unsigned, ColumnRules>& rulesByOid, const Relations& relations,
                      ObjectCatalogue& catalogue) {
-    for (auto it = rulesByOid.begin(); it != rulesByOid.end(); ++it)
+    for (auto it = rulesByOid.cbegin(); it != rulesByOid.cend(); ++it)
         if (TableObjects* table = relations.objectsOf(catalogue, it.key()))
-            table->Columns = std::move(it.value());
+            table->Columns = it.value();
 }
 
 void ReadForeignKeys(PGconn* connection, const Relations& relations, ObjectCatalogue& catalogue) {

@@ -367,7 +367,7 @@ void SqliteBackend::preload(const CatalogueParts& parts) {
 // never held at once.
 bool SqliteBackend::loadAllTables() {
     QHash<QString, TableSnapshot> snapshots;
-    QHash<QString, QList<ColumnRule>> rules;
+    QHash<QString, ColumnRules> rules;
     try {
         QHash<QString, std::vector<IndexRow>> indexRows;
         Statement indexes(m_db, kAllIndexRowsSql);
@@ -382,7 +382,7 @@ bool SqliteBackend::loadAllTables() {
         // is then seen without converting the name.
         std::string tableBytes;
         std::vector<ColumnRow> rows;
-        QList<ColumnRule>* tableRules = nullptr;
+        ColumnRules* tableRules = nullptr;
         // False when a table's rows did not come together, which the bulk read cannot tell
         // apart; such a database is read table by table.
         const auto finishTable = [&] {

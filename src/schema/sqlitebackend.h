@@ -66,7 +66,7 @@ private:
     // Nullability and defaults of every table's columns, read with the columns when the preload
     // was asked for them; objects() then takes them from here.
     bool m_columnRulesWanted = false;
-    std::optional<QHash<QString, QList<ColumnRule>>> m_columnRules;
+    std::optional<QHash<QString, ColumnRules>> m_columnRules;
     TableSnapshot m_single;
     std::optional<QString> m_singleName; // the table m_single holds
     QStringList m_notices;

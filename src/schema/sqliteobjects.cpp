@@ -39,7 +39,7 @@ constexpr const char* kKindsSql =
 void ReadColumnRules(sqlite3* db, ObjectCatalogue& catalogue) {
     SqliteStatement rows(db, kColumnRulesSql);
     std::string tableBytes;
-    QList<ColumnRule>* columns = nullptr;
+    ColumnRules* columns = nullptr;
     while (rows.step()) {
         const std::string_view nameBytes = rows.utf8(0);
         if (!columns || nameBytes != tableBytes) {
