@@ -11,11 +11,6 @@ namespace {
 
 constexpr qint64 BlockSize = 4096;
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 CURL* Handle(void* curl) {
     return static_cast<CURL*>(curl);
 }
@@ -79,8 +74,13 @@ struct BlockingWriter {
 
 } // namespace
 
+void PrepareInternetLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 InternetSession::InternetSession(Settings settings) : m_settings(std::move(settings)) {
-    InitCurlOnce();
+    PrepareInternetLibrary();
     m_curl = curl_easy_init();
 }
 

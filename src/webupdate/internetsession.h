@@ -29,6 +29,12 @@ struct TransferResult {
     QString error; // libcurl's text, never holding a password
 };
 
+// Prepares the transfer library (and its TLS library) once per process. Called on the thread
+// that starts update runs before it starts one on a thread of its own: the one-time set-up is
+// not safe on several threads at once, and state it keeps per thread then belongs to a thread
+// that lives as long as the program.
+void PrepareInternetLibrary();
+
 // The Internet handle of one update run: one libcurl handle whose connections libcurl keeps
 // and reuses, so an FTP login made by connectFtp serves the later transfers. HTTPS
 // certificates are checked by libcurl's defaults; proxy credentials go to the proxy only.

@@ -4,6 +4,7 @@
 #include "schema/skmerror.h"
 #include "schema/userfile.h"
 #include "webupdate/elfversionnote.h"
+#include "webupdate/internetsession.h"
 #include "webupdate/minisignverifier.h"
 #include "webupdate/prefixconversion.h"
 #include "webupdate/tinetthread.h"
@@ -61,6 +62,7 @@ void TWebUpdate::StartThreadUpdate() {
     if (m_thread)
         m_thread->wait();
     m_busy = true;
+    PrepareInternetLibrary();
     m_thread = std::make_unique<TInetThread>(*this);
     m_thread->start();
 }
